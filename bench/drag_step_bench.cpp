@@ -21,11 +21,11 @@
 #include <QOpenGLFunctions>
 #include <QUndoStack>
 
-#include "app/preview/edit_overlay.h"
-#include "app/preview/preview_camera.h"
-#include "app/preview/preview_pane.h"
-#include "app/preview/preview_renderer.h"
-#include "app/view_editing/edit_tools.h"
+#include "app/viewport/edit_overlay.h"
+#include "app/viewport/preview_camera.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/preview_renderer.h"
+#include "app/viewport/tools/edit_tools.h"
 #include "command_line.h"
 #include "document/level_document.h"
 #include "level_inputs.h"

@@ -33,8 +33,8 @@
 
 #include "app/actions/project_actions.h"
 #include "app/dialog_description.h"
-#include "app/preview/preview_pane.h"
-#include "app/preview/preview_view.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/level_view.h"
 #include "command_line.h"
 #include "dialog_under_test.h"
 #include "model/byte_order.h"
@@ -46,7 +46,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using editor::MainDialog;
 using editor::PreviewPane;
-using editor::PreviewView;
+using editor::LevelView;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -69,7 +69,7 @@ bool turnUntil(const std::function<bool()>& done, double seconds = 120)
 }
 
 // Waits until the view's drawing is done on the graphics side too.
-void finishDrawing(PreviewView& view)
+void finishDrawing(LevelView& view)
 {
     view.makeCurrent();
     QOpenGLContext::currentContext()->functions()->glFinish();
@@ -210,7 +210,7 @@ bool openAndShow(MainDialog& dialog, const std::string& path)
     if (!turnUntil(read))
         return false;
     // Drawn once more, in case it was drawn in the turn that brought it.
-    PreviewView& view = *pane.view();
+    LevelView& view = *pane.view();
     const int frames = view.renderer().frames();
     view.update();
     // A large texture is made over a few frames: until the last of them.
@@ -251,7 +251,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "error: the editor's window shows no 3D view here\n");
             return 1;
         }
-        PreviewView& view = *dialog.preview()->view();
+        LevelView& view = *dialog.preview()->view();
         const editor::PreviewRenderer& renderer = view.renderer();
 
         // 1. The big texture, first, while nothing else is held.

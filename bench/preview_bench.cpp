@@ -28,8 +28,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
-#include "app/preview/preview_camera.h"
-#include "app/preview/preview_renderer.h"
+#include "app/viewport/preview_camera.h"
+#include "app/viewport/preview_renderer.h"
 #include "assets/bmp_reader.h"
 #include "assets/obj_reader.h"
 #include "generate/generate_level.h"

@@ -4,7 +4,7 @@
 
 #include "app/app_icon.h"
 #include "app/main_dialog.h"
-#include "app/qt_platform_services.h"
+#include "app/platform/qt_platform_services.h"
 #include "app/startup.h"
 
 int main(int argc, char* argv[])

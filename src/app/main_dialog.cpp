@@ -17,14 +17,15 @@
 #include "app/actions/guide_action.h"
 #include "app/actions/project_actions.h"
 #include "app/actions/row_actions.h"
-#include "app/drop_handling.h"
-#include "app/file_filters.h"
-#include "app/generation_progress_dialog.h"
+#include "app/actions/drop_handling.h"
+#include "app/platform/file_filters.h"
+#include "app/generation/generation_progress_dialog.h"
 #include "app/panels/layer_panel.h"
 #include "app/panels/settings_panel.h"
 #include "app/panels/target_panel.h"
-#include "app/preview/preview_dock.h"
-#include "app/preview/preview_pane.h"
+#include "app/viewport/preview_dock.h"
+#include "app/viewport/level_view.h"
+#include "app/viewport/preview_pane.h"
 #include "app/tab_order.h"
 #include "app/window_stretch.h"
 #include "document/recovery_keeper.h"
@@ -56,8 +57,12 @@ MainDialog::MainDialog(PlatformServices& services, const std::string& startupPro
     // The form keeps its size; the preview beside it takes the rest.
     preview_ = new PreviewPane(*document_, this);
     dockPreviewPane(*this, *preview_, QSize(units.toPixelsX(kDialogWidth), units.toPixelsY(kDialogHeight)));
-    connect(preview_, &PreviewPane::layerClicked, this, [this](int row) { ui_.layerList->setCurrentRow(row); });
-    connect(preview_, &PreviewPane::targetClicked, this, [this](int row) { ui_.targetList->setCurrentRow(row); });
+    // A click in the view selects as a click in the lists does.
+    if (LevelView* view = preview_->view())
+        view->setRequests({[this](const SelectionItem& item) { return rowActions_->choose(item); },
+                           [this](const TargetEntry& entry, const QString& text) {
+                               rowActions_->addTargetAt(entry, text);
+                           }});
     // A double-click on a row frames it in the view.
     for (QListWidget* list : {ui_.layerList, ui_.targetList})
         connect(list, &QListWidget::itemDoubleClicked, preview_, &PreviewPane::frameSelection);

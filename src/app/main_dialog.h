@@ -26,7 +26,7 @@
 #include <QDialog>
 
 #include "app/main_dialog_controls.h"
-#include "app/platform_services.h"
+#include "app/platform/platform_services.h"
 #include "document/level_document.h"
 #include "model/level_model.h"
 

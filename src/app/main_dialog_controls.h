@@ -4,61 +4,21 @@
 
 #include <map>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include "app/panels/panel_controls.h"
+
 class QWidget;
 
 namespace kes::editor {
 
-struct MainDialogControls {
+// The settings', layers' and targets' widgets are their panels'; the rest
+// are the shell's.
+struct MainDialogControls : SettingsControls, LayerControls, TargetControls {
     QPushButton* quit;
     QPushButton* save;
     QPushButton* open;
     QPushButton* importLevel;
     QPushButton* recentProjects;
     QPushButton* generate;
-
-    // The level's settings.
-    QLineEdit* title;
-    QLineEdit* author;
-    QLineEdit* versionMajor;
-    QLineEdit* versionMinor;
-    QLineEdit* startPosition;
-    QLineEdit* backgroundColor;
-    QLineEdit* framesLR;
-
-    // Layers: the list and the form.
-    QListWidget* layerList;
-    QPushButton* addLayer;
-    QPushButton* updateLayer;
-    QPushButton* moveLayerUp;
-    QPushButton* moveLayerDown;
-    QPushButton* relink;
-    QPushButton* removeLayer;
-    QLineEdit* objFile;
-    QPushButton* browseObj;
-    QLineEdit* bmpFile;
-    QPushButton* browseBmp;
-    QCheckBox* draw;
-    QCheckBox* collision;
-    QComboBox* layerKind;
-    QLineEdit* speed;
-    QLineEdit* framesTillReset;
-    QLineEdit* vibration;
-    QLineEdit* triggerArea;
-
-    // Targets: the list and the form.
-    QListWidget* targetList;
-    QPushButton* addTarget;
-    QPushButton* updateTarget;
-    QPushButton* moveTargetUp;
-    QPushButton* moveTargetDown;
-    QPushButton* removeTarget;
-    QLineEdit* position;
-    QComboBox* targetKind;
 };
 
 // The controls of `byId` (as the dialog builder returns them). Throws

@@ -7,6 +7,7 @@
 #include "assets/asset_file.h"
 #include "assets/obj_reader.h"
 #include "assets/parallel_for.h"
+#include "check/generate_readiness.h"
 #include "check/mesh_text.h"
 #include "generate/generate_level.h"
 #include "generate/layer_plan.h"
@@ -47,9 +48,7 @@ private:
 
 void checkText(Gatherer& gather, const char* name, const std::string& text)
 {
-    if (text.empty())
-        gather.warning(-1, "", 0, std::string("the ") + name + " is empty");
-    else if (text.size() > kTextCapacity)
+    if (text.size() > kTextCapacity)
         gather.warning(-1, "", 0, std::string("the ") + name + " is " + std::to_string(text.size())
                                       + " bytes long; a project holds 249 and the level gets the first "
                                       + std::to_string(capText(text).size()));
@@ -71,10 +70,8 @@ bool startsWithNumber(const std::string& text)
 
 void checkVersion(Gatherer& gather, const char* name, const std::string& text)
 {
-    if (text.empty()) {
-        gather.warning(-1, "", 0, std::string("the ") + name + " is empty; the level gets 0");
-        return;
-    }
+    if (text.empty())
+        return; // a blocker
     if (!startsWithNumber(text)) {
         gather.warning(-1, "", 0, std::string("the ") + name + " '" + text + "' is not a number; the level gets 0");
         return;
@@ -99,24 +96,24 @@ std::string outOfRange(const float* values, int count)
 
 void checkSettings(Gatherer& gather, const LevelSettings& s)
 {
+    // What keeps the editor from generating is an error here too.
+    for (const std::string& blocker : generateBlockers(s))
+        gather.error(-1, "", blocker);
     checkText(gather, "title", s.title);
     checkText(gather, "author", s.author);
     checkVersion(gather, "major version", s.versionMajor);
     checkVersion(gather, "minor version", s.versionMinor);
-    if (s.framesLR.empty())
-        gather.warning(-1, "", 0, "the frames to use L/R are empty; the level gets 0");
-    else if (!startsWithNumber(s.framesLR))
+    if (!s.framesLR.empty() && !startsWithNumber(s.framesLR))
         gather.warning(-1, "", 0, "the frames to use L/R '" + s.framesLR + "' are not a number; the level gets 0");
-    if (!holdsNumbers(s.startPosition, 6))
-        gather.error(-1, "", "the start position '" + s.startPosition
-                                 + "' does not hold six numbers (x,y,z,rx,ry,rz)");
-    else if (std::string reason = numberListProblem(s.startPosition, 6); !reason.empty())
+    if (!holdsNumbers(s.startPosition, 6)) {
+        // a blocker
+    } else if (std::string reason = numberListProblem(s.startPosition, 6); !reason.empty())
         gather.warning(-1, "", 0, "the start position '" + s.startPosition + "': " + reason);
     else if (const StartPlacement start = startPlacementOf(s); !outOfRange(start.position.data(), 3).empty())
         gather.warning(-1, "", 0, "the start position" + outOfRange(start.position.data(), 3));
-    if (!holdsNumbers(s.backgroundColor, 3))
-        gather.error(-1, "", "the background colour '" + s.backgroundColor + "' does not hold three numbers (r,g,b)");
-    else if (std::string reason = numberListProblem(s.backgroundColor, 3); !reason.empty())
+    if (!holdsNumbers(s.backgroundColor, 3)) {
+        // a blocker
+    } else if (std::string reason = numberListProblem(s.backgroundColor, 3); !reason.empty())
         gather.warning(-1, "", 0, "the background colour '" + s.backgroundColor + "': " + reason);
 }
 

@@ -56,11 +56,6 @@ auto& tableIn(Project& project)
         return project.targets;
 }
 
-int& rowOf(TableSelection& selection, LevelTable table)
-{
-    return table == LevelTable::Layers ? selection.layer : selection.target;
-}
-
 } // namespace
 
 const std::string& settingText(const LevelSettings& settings, Setting setting)
@@ -73,11 +68,15 @@ std::string& settingText(LevelSettings& settings, Setting setting)
     return textOf(settings, setting);
 }
 
-struct LevelDocument::OpenEdit {
-    QString text;
-    int tag = 0;
-    int serial = 0;
-};
+bool Selection::contains(const SelectionItem& item) const
+{
+    switch (item.kind) {
+    case SelectionItem::Kind::Start: return start;
+    case SelectionItem::Kind::Layer: return std::find(layers.begin(), layers.end(), item.row) != layers.end();
+    case SelectionItem::Kind::Target: break;
+    }
+    return std::find(targets.begin(), targets.end(), item.row) != targets.end();
+}
 
 LevelDocument::LevelDocument(QObject* parent) : QObject(parent), undoStack_(new QUndoStack(this))
 {
@@ -97,35 +96,64 @@ bool LevelDocument::isModified() const
     return !savedProject_ || project_ != *savedProject_;
 }
 
-int LevelDocument::selectedRow(LevelTable table) const
-{
-    return table == LevelTable::Layers ? selection_.layer : selection_.target;
-}
-
 void LevelDocument::select(LevelTable table, int row)
 {
-    TableSelection selection = selection_;
-    rowOf(selection, table) = row >= 0 && row < rowCount(table) ? row : -1;
-    setSelection(selection);
+    Selection selection = selection_;
+    selection.rows(table).clear();
+    selection.start = false;
+    selection.primary.reset();
+    if (row >= 0) {
+        selection.rows(table).push_back(row);
+        selection.primary = SelectionItem{table == LevelTable::Layers ? SelectionItem::Kind::Layer
+                                                                      : SelectionItem::Kind::Target, row};
+    }
+    setSelection(std::move(selection));
 }
 
-void LevelDocument::setSelection(const TableSelection& selection)
+void LevelDocument::selectStart()
 {
-    const TableSelection before = std::exchange(selection_, selection);
-    if (before.layer != selection_.layer)
+    Selection selection = selection_;
+    selection.start = true;
+    selection.primary = SelectionItem{};
+    setSelection(std::move(selection));
+}
+
+Selection LevelDocument::validSelection(Selection selection) const
+{
+    for (const LevelTable table : {LevelTable::Layers, LevelTable::Targets}) {
+        std::vector<int>& rows = selection.rows(table);
+        const int count = rowCount(table);
+        std::vector<int> kept;
+        for (int row : rows)
+            if (row >= 0 && row < count && std::find(kept.begin(), kept.end(), row) == kept.end())
+                kept.push_back(row);
+        rows = std::move(kept);
+    }
+    if (selection.primary && !selection.contains(*selection.primary))
+        selection.primary.reset();
+    return selection;
+}
+
+void LevelDocument::setSelection(Selection selection)
+{
+    selection = validSelection(std::move(selection));
+    const Selection before = std::exchange(selection_, std::move(selection));
+    if (before.layers != selection_.layers)
         emit selectionChanged(LevelTable::Layers);
-    if (before.target != selection_.target)
+    if (before.targets != selection_.targets)
         emit selectionChanged(LevelTable::Targets);
+    if (before.start != selection_.start || before.primary != selection_.primary)
+        emit startSelectionChanged(selection_.start);
 }
 
 void LevelDocument::reset(const LevelProject& project, const std::string& path, bool modified)
 {
-    edit_.reset();
+    open_.clear();
     undoStack_->clear();
     savedProject_ = modified ? std::nullopt : std::optional(project);
     path_ = path;
     folder_ = path.empty() ? std::string() : projectFolderOf(path);
-    applyState(project, TableSelection{});
+    applyState(project, Selection{});
     undoStack_->setClean();
     emit pathChanged();
     emit levelReset();
@@ -133,7 +161,7 @@ void LevelDocument::reset(const LevelProject& project, const std::string& path, 
 
 void LevelDocument::saved(const LevelProject& project, const std::string& path)
 {
-    commitEdit();
+    closeTransactions(true);
     if (project != project_) {
         applyState(project, std::nullopt);
         undoStack_->clear();
@@ -146,13 +174,13 @@ void LevelDocument::saved(const LevelProject& project, const std::string& path)
     emit pathChanged();
 }
 
-void LevelDocument::setSetting(Setting setting, const std::string& text)
+void LevelDocument::setSetting(Setting setting, const std::string& value, const QString& text)
 {
-    if (settingText(project_.settings, setting) == text)
+    if (settingText(project_.settings, setting) == value)
         return;
     LevelProject after = project_;
-    settingText(after.settings, setting) = text;
-    change(after, QStringLiteral("Edit setting"));
+    settingText(after.settings, setting) = value;
+    change(after, text);
 }
 
 template <typename Entry>
@@ -161,7 +189,7 @@ bool LevelDocument::addEntry(const Entry& entry, const QString& text)
     LevelProject after = project_;
     if (!tableIn<Entry>(after).append(entry))
         return false;
-    change(after, text, selection_);
+    change(after, text, true);
     return true;
 }
 
@@ -205,9 +233,10 @@ void LevelDocument::removeRow(LevelTable table, int row, const QString& text)
         after.layers.removeAt(row);
     else
         after.targets.removeAt(row);
-    TableSelection selection = selection_;
-    rowOf(selection, table) = -1;
-    change(after, text, selection);
+    // Nothing of the table is selected afterwards.
+    Selection selection = selection_;
+    selection.rows(table).clear();
+    change(after, text, true, selection);
 }
 
 void LevelDocument::moveRow(LevelTable table, int row, int to, const QString& text)
@@ -220,16 +249,20 @@ void LevelDocument::moveRow(LevelTable table, int row, int to, const QString& te
         std::swap(after.layers.at(row), after.layers.at(to));
     else
         std::swap(after.targets.at(row), after.targets.at(to));
-    TableSelection selection = selection_;
-    int& selected = rowOf(selection, table);
-    if (selected == row || selected == to)
-        selected = selected == row ? to : row;
-    change(after, text, selection);
+    // A selected row moves with its entry.
+    Selection selection = selection_;
+    for (int& selected : selection.rows(table))
+        if (selected == row || selected == to)
+            selected = selected == row ? to : row;
+    if (selection.primary && selection.primary->kind != SelectionItem::Kind::Start
+        && (selection.primary->kind == SelectionItem::Kind::Layer) == (table == LevelTable::Layers)
+        && (selection.primary->row == row || selection.primary->row == to))
+        selection.primary->row = selection.primary->row == row ? to : row;
+    change(after, text, true, selection);
 }
 
 void LevelDocument::replaceLayers(const LayerTable& layers, const QString& text)
 {
-    commitEdit();
     if (layers == project_.layers)
         return;
     LevelProject after = project_;
@@ -237,76 +270,103 @@ void LevelDocument::replaceLayers(const LayerTable& layers, const QString& text)
     change(after, text);
 }
 
-void LevelDocument::beginEdit(const QString& text, int tag)
-{
-    commitEdit();
-    edit_ = std::make_unique<OpenEdit>(OpenEdit{text, tag, ++lastEditSerial_});
-}
-
-int LevelDocument::editTag() const
-{
-    return edit_ ? edit_->tag : 0;
-}
-
-void LevelDocument::commitEdit()
-{
-    // Its changes are on the stack already, merged into one step; later
-    // changes make steps of their own.
-    edit_.reset();
-}
-
-void LevelDocument::cancelEdit()
-{
-    if (!edit_)
-        return;
-    const std::unique_ptr<OpenEdit> edit = std::move(edit_);
-    const int top = undoStack_->index() - 1;
-    auto* step = top >= 0 ? dynamic_cast<const ProjectChangeCommand*>(undoStack_->command(top)) : nullptr;
-    if (!step || step->editSerial() != edit->serial)
-        return; // it changed nothing
-    // Undone, then dropped from the stack as obsolete (the stack undoes
-    // no obsolete step itself): no redo brings it back.
-    auto* open = const_cast<ProjectChangeCommand*>(step);
-    open->undo();
-    open->setObsolete(true);
-    undoStack_->undo();
-}
-
 void LevelDocument::undo()
 {
-    commitEdit();
+    closeTransactions(true);
     undoStack_->undo();
 }
 
 void LevelDocument::redo()
 {
-    commitEdit();
+    closeTransactions(true);
     undoStack_->redo();
 }
 
-void LevelDocument::change(const LevelProject& after, const QString& text,
-                           const std::optional<TableSelection>& selectionAfter)
+int LevelDocument::beginTransaction(const QString& text, bool continuous)
 {
-    // Rows added, removed or moved end a continuous edit: it changes values.
-    if (selectionAfter)
-        commitEdit();
-    std::optional<TableSelection> selectionBefore;
-    if (selectionAfter)
-        selectionBefore = selection_;
-    undoStack_->push(new ProjectChangeCommand(*this, {project_, selectionBefore}, {after, selectionAfter},
-                                              edit_ ? edit_->text : text, edit_ ? edit_->serial : 0));
+    closeTransactions(false);
+    open_.push_back({text, project_, selection_, ++lastSerial_, continuous});
+    return lastSerial_;
 }
 
-void LevelDocument::applyState(const LevelProject& project, const std::optional<TableSelection>& selection)
+bool LevelDocument::transactionOpen(int serial) const
+{
+    return std::any_of(open_.begin(), open_.end(), [serial](const OpenTransaction& t) { return t.serial == serial; });
+}
+
+void LevelDocument::commitTransaction(int serial)
+{
+    const auto found = std::find_if(open_.begin(), open_.end(),
+                                    [serial](const OpenTransaction& t) { return t.serial == serial; });
+    if (found == open_.end())
+        return;
+    if (found != open_.begin()) {
+        open_.erase(found, open_.end()); // part of the outermost now
+        return;
+    }
+    const OpenTransaction outermost = std::move(open_.front());
+    open_.clear();
+    pushStep(outermost.project, outermost.selection, outermost.text);
+}
+
+void LevelDocument::cancelTransaction(int serial)
+{
+    const auto found = std::find_if(open_.begin(), open_.end(),
+                                    [serial](const OpenTransaction& t) { return t.serial == serial; });
+    if (found == open_.end())
+        return;
+    const OpenTransaction cancelled = std::move(*found);
+    open_.erase(found, open_.end());
+    applyState(cancelled.project, cancelled.selection);
+}
+
+void LevelDocument::closeTransactions(bool always)
+{
+    if (!open_.empty() && (always || open_.back().continuous))
+        commitTransaction(open_.front().serial);
+}
+
+void LevelDocument::change(const LevelProject& after, const QString& text, bool rowsMoved,
+                           const std::optional<Selection>& selectionAfter)
+{
+    // Rows added, removed or moved end a continuous edit: it changes values.
+    if (rowsMoved)
+        closeTransactions(false);
+    if (!open_.empty()) {
+        applyState(after, selectionAfter);
+        return;
+    }
+    const LevelProject before = project_;
+    const Selection selectionBefore = selection_;
+    applyState(after, selectionAfter);
+    pushStep(before, selectionBefore, text);
+}
+
+void LevelDocument::pushStep(const LevelProject& before, const Selection& selectionBefore, const QString& text)
+{
+    // Selecting is no edit: a step that changed nothing of the level is
+    // none. A step keeps its selection when it changed it (rows added,
+    // removed or moved); an edit of values leaves the selection as the
+    // designer left it.
+    if (before == project_)
+        return;
+    std::optional<Selection> selectedBefore;
+    std::optional<Selection> selectedAfter;
+    if (!(selectionBefore == selection_) || before.layers.count() != project_.layers.count()
+        || before.targets.count() != project_.targets.count()) {
+        selectedBefore = selectionBefore;
+        selectedAfter = selection_;
+    }
+    // The level is as the step leaves it already: pushing applies it again,
+    // which changes nothing.
+    undoStack_->push(new ProjectChangeCommand(*this, {before, selectedBefore}, {project_, selectedAfter}, text));
+}
+
+void LevelDocument::applyState(const LevelProject& project, const std::optional<Selection>& selection)
 {
     const LevelProject before = std::exchange(project_, project);
     // A selection that names no row any more is dropped.
-    TableSelection selected = selection.value_or(selection_);
-    if (selected.layer >= project_.layers.count())
-        selected.layer = -1;
-    if (selected.target >= project_.targets.count())
-        selected.target = -1;
-    const TableSelection selectedBefore = std::exchange(selection_, selected);
+    const Selection selectedBefore = std::exchange(selection_, validSelection(selection.value_or(selection_)));
 
     if (!(before.settings == project_.settings))
         emit settingsChanged();
@@ -314,10 +374,12 @@ void LevelDocument::applyState(const LevelProject& project, const std::optional<
         emit rowsChanged(LevelTable::Layers, first, last);
     if (const auto [first, last] = changedRows(before.targets, project_.targets); first <= last)
         emit rowsChanged(LevelTable::Targets, first, last);
-    if (selectedBefore.layer != selection_.layer)
+    if (selectedBefore.layers != selection_.layers)
         emit selectionChanged(LevelTable::Layers);
-    if (selectedBefore.target != selection_.target)
+    if (selectedBefore.targets != selection_.targets)
         emit selectionChanged(LevelTable::Targets);
+    if (selectedBefore.start != selection_.start || selectedBefore.primary != selection_.primary)
+        emit startSelectionChanged(selection_.start);
     updateModified();
     if (before != project_)
         emit changed();
@@ -330,6 +392,33 @@ void LevelDocument::updateModified()
         return;
     modified_ = modified;
     emit modifiedChanged(modified);
+}
+
+Transaction::Transaction(LevelDocument& document, const QString& text, Span span)
+    : document_(&document), serial_(document.beginTransaction(text, span == Span::Continuous))
+{
+}
+
+Transaction::~Transaction()
+{
+    cancel();
+}
+
+void Transaction::commit()
+{
+    if (document_)
+        document_->commitTransaction(serial_);
+}
+
+void Transaction::cancel()
+{
+    if (document_)
+        document_->cancelTransaction(serial_);
+}
+
+bool Transaction::isOpen() const
+{
+    return document_ && document_->transactionOpen(serial_);
 }
 
 } // namespace kes::editor

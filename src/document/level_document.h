@@ -7,18 +7,23 @@
 // document says and follow its signals, whoever made the change (typing,
 // a button, a drag in the view, undo, redo).
 //
-// A continuous edit (typing into a setting, a drag in the view) is opened with
-// beginEdit(): the changes of values made while it is open show at once and
-// merge into one undo step (none when they end where they began);
-// commitEdit() closes it, cancelEdit() puts the level back as it was when the
-// edit began and leaves no step. Adding, removing or moving rows closes it.
+// Edits are made in transactions (class Transaction below): a transaction
+// begins when it is made and, committed, becomes one undo step with its own
+// name; dropped uncommitted, it puts the level and the selection back as they
+// were. Transactions nest: an inner one is part of the outermost. A
+// continuous transaction (typing into a setting, a drag in the view) spans
+// events; a transaction begun while one is open commits it first instead of
+// nesting into it, and so do rows added, removed or moved, and undo. An edit
+// made outside any transaction is one step of its own. Every change shows at
+// once, inside a transaction too.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "model/level_model.h"
@@ -35,12 +40,33 @@ inline constexpr int kSettingCount = 7;
 const std::string& settingText(const LevelSettings& settings, Setting setting);
 std::string& settingText(LevelSettings& settings, Setting setting);
 
-// The selected row of each table; -1 for none.
-struct TableSelection {
-    int layer = -1;
-    int target = -1;
-    bool operator==(const TableSelection&) const = default;
+// One selectable thing of the level: a row of a table, or the start.
+struct SelectionItem {
+    enum class Kind { Layer, Target, Start };
+    Kind kind = Kind::Start;
+    int row = -1; // -1 for the start
+    bool operator==(const SelectionItem&) const = default;
 };
+
+// What is selected: any rows of both tables and the start. Each table's rows
+// are in the order they were selected; the last is the row its form shows.
+// The primary item is the one selected last, which the view's keys move.
+struct Selection {
+    std::vector<int> layers;
+    std::vector<int> targets;
+    bool start = false;
+    std::optional<SelectionItem> primary;
+
+    bool empty() const { return layers.empty() && targets.empty() && !start; }
+    bool contains(const SelectionItem& item) const;
+    const std::vector<int>& rows(LevelTable table) const { return table == LevelTable::Layers ? layers : targets; }
+    std::vector<int>& rows(LevelTable table) { return table == LevelTable::Layers ? layers : targets; }
+    // The row the table's form shows: the last selected; -1 for none.
+    int current(LevelTable table) const { return rows(table).empty() ? -1 : rows(table).back(); }
+    bool operator==(const Selection&) const = default;
+};
+
+class Transaction;
 
 class LevelDocument : public QObject {
     Q_OBJECT
@@ -61,16 +87,26 @@ public:
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_; }
 
-    QUndoStack& undoStack() const { return *undoStack_; }
+    // The steps, to read; only the document pushes to it.
+    const QUndoStack& undoStack() const { return *undoStack_; }
 
     // True while the level differs from what was last loaded, saved or reset.
     // A level restored from a recovery copy is modified until it is saved.
     bool isModified() const;
 
-    const TableSelection& selection() const { return selection_; }
-    int selectedRow(LevelTable table) const;
-    // Selects `row` (-1: none). Not an edit: no undo step.
+    const Selection& selection() const { return selection_; }
+    // The row of `table` its form shows; -1 for none.
+    int selectedRow(LevelTable table) const { return selection_.current(table); }
+    bool startSelected() const { return selection_.start; }
+    // Selecting is not an edit: no undo step. What names no row is dropped.
+    // A row chosen alone in its table (a click in a list or on a target in
+    // the view): that table's selection becomes `row` (-1: none), the start
+    // is no longer selected, the other table's stays.
     void select(LevelTable table, int row);
+    // The start chosen in the view: the tables' rows stay selected.
+    void selectStart();
+    void setSelection(Selection selection);
+    void clearSelection() { setSelection({}); }
 
     // Replaces the whole level (new, open, import, restore): the undo stack
     // empties, nothing is selected. `path` is the level's project file.
@@ -83,9 +119,9 @@ public:
     // since its steps name files from the old folder.
     void saved(const LevelProject& project, const std::string& path);
 
-    // Edits; each is one undo step named `text` unless a continuous edit is
+    // Edits; each is one undo step named `text` unless a transaction is
     // open. Rows outside the table are ignored.
-    void setSetting(Setting setting, const std::string& text);
+    void setSetting(Setting setting, const std::string& value, const QString& text = QStringLiteral("Edit setting"));
     // Appends `entry`; false (and nothing changes) when the table is full.
     bool addRow(const LayerEntry& entry, const QString& text);
     bool addRow(const TargetEntry& entry, const QString& text);
@@ -98,26 +134,24 @@ public:
     // Replaces the layer table in one step (relinking).
     void replaceLayers(const LayerTable& layers, const QString& text);
 
-    // A continuous edit; see above. Beginning one commits an edit still open.
-    void beginEdit(const QString& text, int tag = 0);
-    // Whether an edit is open, and the tag it was begun with.
-    bool editOpen() const { return edit_ != nullptr; }
-    int editTag() const;
-    void commitEdit();
-    void cancelEdit();
+    // Whether a transaction is open.
+    bool inTransaction() const { return !open_.empty(); }
 
-    // Ctrl+Z and its redo: an open edit is committed first.
+    // Ctrl+Z and its redo: an open transaction is committed first.
     void undo();
     void redo();
 
     // Applies a state of the level; for the undo commands.
-    void applyState(const LevelProject& project, const std::optional<TableSelection>& selection);
+    void applyState(const LevelProject& project, const std::optional<Selection>& selection);
 
 signals:
     void settingsChanged();
     // Rows first to last of a table changed (its count may have changed too).
     void rowsChanged(kes::editor::LevelTable table, int first, int last);
+    // The rows selected in `table`, or the row its form shows, changed.
     void selectionChanged(kes::editor::LevelTable table);
+    // Whether the start is selected, or the primary item, changed.
+    void startSelectionChanged(bool selected);
     void modifiedChanged(bool modified);
     // Anything of the level changed: one signal after the others.
     void changed();
@@ -126,10 +160,25 @@ signals:
     void levelReset();
 
 private:
-    struct OpenEdit;
-    void change(const LevelProject& after, const QString& text,
-                const std::optional<TableSelection>& selectionAfter = std::nullopt);
-    void setSelection(const TableSelection& selection);
+    friend class Transaction;
+    struct OpenTransaction {
+        QString text;
+        LevelProject project;
+        Selection selection;
+        int serial = 0;
+        bool continuous = false;
+    };
+    int beginTransaction(const QString& text, bool continuous);
+    bool transactionOpen(int serial) const;
+    void commitTransaction(int serial);
+    void cancelTransaction(int serial);
+    // Commits the open transactions, as one step, when the innermost is
+    // continuous (or `always`).
+    void closeTransactions(bool always);
+    void change(const LevelProject& after, const QString& text, bool rowsMoved = false,
+                const std::optional<Selection>& selectionAfter = std::nullopt);
+    void pushStep(const LevelProject& before, const Selection& selectionBefore, const QString& text);
+    Selection validSelection(Selection selection) const;
     template <typename Entry>
     bool addEntry(const Entry& entry, const QString& text);
     template <typename Entry>
@@ -140,11 +189,35 @@ private:
     std::optional<LevelProject> savedProject_; // none after a restore
     std::string path_;
     std::string folder_;
-    TableSelection selection_;
+    Selection selection_;
     QUndoStack* undoStack_;
-    std::unique_ptr<OpenEdit> edit_;
-    int lastEditSerial_ = 0;
+    std::vector<OpenTransaction> open_; // outermost first
+    int lastSerial_ = 0;
     bool modified_ = false;
+};
+
+// An edit of the level in the making; see LevelDocument. Begins when made;
+// commit() makes it one undo step named `text` (the outermost's name, when
+// nested); dropped while still open, it puts everything back. Once the
+// document closed it (undo, another transaction after a continuous one, a new
+// level), it is no longer open and its commit and its end change nothing.
+class Transaction {
+public:
+    enum class Span { Scoped, Continuous };
+    Transaction(LevelDocument& document, const QString& text, Span span = Span::Scoped);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    // Puts everything back now.
+    void cancel();
+    bool isOpen() const;
+    LevelDocument& document() const { return *document_; }
+
+private:
+    QPointer<LevelDocument> document_;
+    int serial_;
 };
 
 } // namespace kes::editor

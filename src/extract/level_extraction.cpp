@@ -379,4 +379,9 @@ Status extractLevel(std::span<const std::uint8_t> bytes, const std::string& name
     return Status::success();
 }
 
+bool holdsLevelFile(const std::string& path)
+{
+    return isLevelFile(path);
+}
+
 } // namespace kes

@@ -42,6 +42,10 @@ struct LevelExtraction {
 Status extractLevel(std::span<const std::uint8_t> bytes, const std::string& name, LevelExtraction& extraction,
                     int threads = 1);
 
+// Whether the file at `path` begins as a level file does, whatever follows:
+// for telling a level file to import from a project.
+bool holdsLevelFile(const std::string& path);
+
 // The level file that generating the extracted project gives, made in memory
 // from the project file and the other files of `extraction` as generateLevel
 // would write it (with the project read back from its bytes first). Fails

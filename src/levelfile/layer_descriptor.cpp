@@ -59,18 +59,4 @@ Status checkLayerDescriptor(const LayerDescriptor& descriptor)
     return Status::success();
 }
 
-std::string frameMeshPath(const std::string& objPath, std::uint16_t frameCount, int frame)
-{
-    if (frameCount == 1)
-        return objPath;
-    std::string path = objPath.size() < 4 ? objPath : objPath.substr(0, objPath.size() - 4);
-    std::string number = std::to_string(frame);
-    path += '_';
-    if (number.size() < 6 && frame >= 0)
-        path.append(6 - number.size(), '0');
-    path += number;
-    path += ".obj";
-    return path;
-}
-
 } // namespace kes

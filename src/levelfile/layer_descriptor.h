@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "levelfile/level_format.h"
+#include "model/frame_files.h"
 #include "model/status.h"
 
 namespace kes {
@@ -46,12 +47,5 @@ Status loadTextureSet(const std::optional<std::string>& bmpPath, LayerDescriptor
 // texture's pixel array holds exactly width x height x 3 bytes.
 Status checkLayerDescriptor(const LayerDescriptor& descriptor);
 
-// The mesh file of frame `frame` (1-based) of a layer whose mesh is `objPath`.
-// With one frame it is `objPath` itself. With more, it is `objPath` without
-// its last four characters (normally ".obj"), an underscore, the frame number
-// in six digits and ".obj": "wave.obj" gives "wave_000001.obj",
-// "wave_000002.obj", ... A path of fewer than four characters is used whole
-// before the suffix. Paths of any length work.
-std::string frameMeshPath(const std::string& objPath, std::uint16_t frameCount, int frame);
 
 } // namespace kes

@@ -320,4 +320,16 @@ std::string numberListProblem(std::string_view text, int count)
     return {};
 }
 
+std::vector<std::string> numberListTexts(std::string_view text)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
 } // namespace kes

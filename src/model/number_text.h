@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kes {
 
@@ -32,6 +33,10 @@ bool holdsNumbers(std::string_view text, int count);
 // blank before a comma, or a number that is not finite as a 32-bit float
 // (1e39, "inf", "nan"). Empty when it will, and for an empty text.
 std::string numberListProblem(std::string_view text, int count);
+
+// The texts between the commas of a list, as typed: "1, 2,x" gives "1",
+// " 2" and "x"; an empty text gives one empty text.
+std::vector<std::string> numberListTexts(std::string_view text);
 
 // Three numbers; those not converted are 0.
 std::array<float, 3> parseNumbers3(std::string_view text);

@@ -138,35 +138,19 @@ float ringAngle(const ScenePoint& centre, const ScenePoint& point, bool snapped)
     float angle = std::atan2(point.x - centre.x, point.z - centre.z) * kDegrees;
     if (snapped)
         angle = snapAngle(angle);
-    angle = std::fmod(angle, 360.0f);
-    if (angle < 0)
-        angle += 360;
-    return angle >= 360 ? 0.0f : angle + 0.0f; // + 0: never -0
+    return wrapDegrees(angle);
 }
 
-std::optional<ScenePoint> dragPoint(DragView view, const ScenePoint& from, const Ray& ray, bool vertical,
+std::optional<ScenePoint> dragPoint(ViewMode view, const ScenePoint& from, const Ray& ray, bool vertical,
                                     float grid)
 {
-    ScenePoint normal{0, 1, 0};
-    std::array<bool, 3> moves{true, false, true};
-    switch (view) {
-    case DragView::Perspective:
-        if (vertical) {
-            // The upright plane through the point that faces the eye best.
-            normal = {ray.direction.x, 0, ray.direction.z};
-            moves = {false, true, false};
-        }
-        break;
-    case DragView::Top:
-        break;
-    case DragView::Front:
-        normal = {0, 0, 1};
-        moves = {true, true, false};
-        break;
-    case DragView::Side:
-        normal = {1, 0, 0};
-        moves = {false, true, true};
-        break;
+    ScenePoint normal = viewPlaneNormal(view);
+    std::array<bool, 3> moves{true, true, true};
+    moves[static_cast<std::size_t>(viewAcrossAxis(view))] = false;
+    if (view == ViewMode::Perspective && vertical) {
+        // The upright plane through the point that faces the eye best.
+        normal = {ray.direction.x, 0, ray.direction.z};
+        moves = {false, true, false};
     }
     const auto distance = intersectPlane(ray, from, normal);
     if (!distance)
@@ -180,11 +164,11 @@ std::optional<ScenePoint> dragPoint(DragView view, const ScenePoint& from, const
     return to;
 }
 
-std::optional<ScenePoint> dragGrabbedPoint(DragView view, const ScenePoint& from, const Ray& grabbed, const Ray& ray,
+std::optional<ScenePoint> dragGrabbedPoint(ViewMode view, const ScenePoint& from, const Ray& grabbed, const Ray& ray,
                                            bool vertical, float grid)
 {
     std::optional<ScenePoint> start, now;
-    if (view == DragView::Perspective && vertical) {
+    if (view == ViewMode::Perspective && vertical) {
         const auto startY = axisValueNearRay(grabbed, from, 1);
         const auto nowY = axisValueNearRay(ray, from, 1);
         if (startY && nowY)
@@ -198,11 +182,7 @@ std::optional<ScenePoint> dragGrabbedPoint(DragView view, const ScenePoint& from
     ScenePoint to = from;
     for (int axis = 0; axis < 3; ++axis) {
         const float moved = axisOf(*now, axis) - axisOf(*start, axis);
-        const float value = axisOf(from, axis) + moved;
-        if (grid <= 0)
-            setAxis(to, axis, value);
-        else if (std::fabs(moved) >= grid / 2)
-            setAxis(to, axis, snapToGrid(value, grid));
+        setAxis(to, axis, snapDragged(axisOf(from, axis), moved, grid));
     }
     return to;
 }

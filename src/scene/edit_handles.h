@@ -12,6 +12,7 @@
 #include "model/level_model.h"
 #include "scene/scene.h"
 #include "scene/scene_ray.h"
+#include "scene/view_mode.h"
 
 namespace kes {
 
@@ -85,33 +86,24 @@ float vibrationWidthForFace(const SceneBox& layerBounds, int face, float value);
 // there), in [0, 360), snapped to kRotationStepDegrees when `snapped`.
 float ringAngle(const ScenePoint& centre, const ScenePoint& point, bool snapped);
 
-// How a point is dragged in a view.
-enum class DragView {
-    Perspective, // on the horizontal plane through it; vertically with Alt
-    Top,         // looking down y: moves x and z
-    Front,       // looking along z: moves x and y
-    Side,        // looking along x: moves z and y
-};
-
-// Where a point at `from` goes when dragged along the ray in `view`: only
-// the coordinates the view moves change, snapped to `grid` when it is above 0.
-// Vertically (Perspective with `vertical`), on the upright plane through the
-// point that faces the eye, only y changes. None when the ray does not meet
+// Where a point at `from` goes when dragged along the ray in `view`: on the
+// view's plane through it (viewPlaneNormal), only the coordinates of that
+// plane change, snapped to `grid` when it is above 0. Vertically
+// (Perspective with `vertical`), on the upright plane through the point that
+// faces the eye, only y changes. None when the ray does not meet
 // the drag's plane (parallel to it, or pointing away).
-std::optional<ScenePoint> dragPoint(DragView view, const ScenePoint& from, const Ray& ray, bool vertical,
+std::optional<ScenePoint> dragPoint(ViewMode view, const ScenePoint& from, const Ray& ray, bool vertical,
                                     float grid);
 
 // A point grabbed where `grabbed` met its drag plane and dragged to `ray`:
 // it moves by as much as the mouse's point on the plane moved, so it does
-// not jump to the mouse wherever it was grabbed. With `grid` above 0, a
-// coordinate that moved by at least half a step lands on the grid; one that
-// moved less stays where it was (a point off the grid is not pulled across
-// by a drag along another axis). Vertically (Perspective with `vertical`)
+// not jump to the mouse wherever it was grabbed; each coordinate lands as
+// snapDragged says. Vertically (Perspective with `vertical`)
 // only y changes, by how far the point of the upright line through the
 // point nearest the ray moved, which stays steady however steeply the eye
 // looks down. None when either ray misses the plane (or runs along the
 // upright line).
-std::optional<ScenePoint> dragGrabbedPoint(DragView view, const ScenePoint& from, const Ray& grabbed, const Ray& ray,
+std::optional<ScenePoint> dragGrabbedPoint(ViewMode view, const ScenePoint& from, const Ray& grabbed, const Ray& ray,
                                            bool vertical, float grid);
 
 // The coordinate along `axis` of the point of the line through `point` along

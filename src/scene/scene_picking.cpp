@@ -10,6 +10,23 @@
 
 namespace kes {
 
+std::optional<MarkerPick> pickMarker(const Scene& scene, const Ray& ray, bool withStart)
+{
+    const float half = markerSize(scene.bounds);
+    std::optional<MarkerPick> best;
+    const auto consider = [&](MarkerPick::What what, int index, const ScenePoint& at) {
+        const auto distance = intersectBox(ray, targetMarker(at, half));
+        if (distance && (!best || *distance < best->distance))
+            best = MarkerPick{what, index, at, *distance};
+    };
+    for (std::size_t i = 0; i < scene.targets.size(); ++i)
+        if (!scene.targets[i].draft)
+            consider(MarkerPick::What::Target, static_cast<int>(i), scene.targets[i].position);
+    if (withStart && scene.hasStart)
+        consider(MarkerPick::What::Start, -1, scene.start);
+    return best;
+}
+
 ScenePick pickScene(const Scene& scene, const ScenePoint& origin, const ScenePoint& direction, int frame,
                     bool moving)
 {
@@ -19,14 +36,9 @@ ScenePick pickScene(const Scene& scene, const ScenePoint& origin, const ScenePoi
         if (distance && *distance < best.distance)
             best = {what, index, *distance};
     };
-    const float half = markerSize(scene.bounds);
     // What the forms hold but the level doesn't is never picked.
-    for (std::size_t i = 0; i < scene.targets.size(); ++i) {
-        if (scene.targets[i].draft)
-            continue;
-        consider(ScenePick::What::Target, static_cast<int>(i),
-                 intersectBox({origin, direction}, targetMarker(scene.targets[i].position, half)));
-    }
+    if (const auto marker = pickMarker(scene, {origin, direction}, false))
+        consider(ScenePick::What::Target, marker->index, marker->distance);
     for (std::size_t i = 0; i < scene.layers.size(); ++i) {
         const SceneLayer& layer = scene.layers[i];
         // A moved layer is met where the ray, moved the other way, meets it

@@ -22,4 +22,21 @@ ScenePoint snapToGrid(const ScenePoint& p, float grid)
 
 float snapAngle(float degrees, float step) { return snapToGrid(degrees, step); }
 
+float wrapDegrees(float degrees)
+{
+    float angle = std::fmod(degrees, 360.0f);
+    if (angle < 0)
+        angle += 360;
+    return angle >= 360 ? 0.0f : angle + 0.0f; // + 0: never -0
+}
+
+float snapDragged(float from, float moved, float grid, float origin)
+{
+    if (!(grid > 0))
+        return from + moved;
+    if (std::fabs(moved) < grid / 2)
+        return from;
+    return origin + snapToGrid(from + moved - origin, grid);
+}
+
 } // namespace kes

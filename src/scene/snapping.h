@@ -1,4 +1,5 @@
-// Snapping a drag in the 3D view to the grid, and a turn to whole steps.
+// Snapping in the 3D view: to the grid, a turn to whole steps, and how a
+// dragged value lands. Every drag and nudge of the view snaps through here.
 #pragma once
 
 #include <array>
@@ -21,5 +22,15 @@ float snapToGrid(float value, float grid);
 ScenePoint snapToGrid(const ScenePoint& p, float grid);
 // An angle in degrees rounded to the nearest multiple of `step` the same way.
 float snapAngle(float degrees, float step = kRotationStepDegrees);
+// An angle in degrees in [0, 360), never -0.
+float wrapDegrees(float degrees);
+
+// Where a value dragged from `from` by `moved` lands: with `grid` above 0, on
+// the grid once it moved by at least half a step, and where it was before
+// (on the grid or not) while it moved less, so a value off the grid is not
+// pulled across by a drag along another axis; without a grid, from + moved.
+// The grid is counted from `origin` (a way from a layer to its motion's end
+// lands on the grid, not the end itself).
+float snapDragged(float from, float moved, float grid, float origin = 0);
 
 } // namespace kes

@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/preview/preview_pane.h"
-#include "app/preview/scene_loader.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/scene_loader.h"
 #include "dialog_under_test.h"
 #include "editor_driver.h"
 #include "scene/scene_builder.h"
@@ -327,7 +327,8 @@ void EditorDocumentViewsTest::changesThatNameNoFileLookAtNoFile()
     // The title is not drawn: typing it asks the view for nothing.
     QSignalSpy shown(pane, &PreviewPane::sceneShown);
     typeInto(dialog, kTitle, "Canyon Run");
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // what the typing asked of the pane
+    QVERIFY(!loader->busy());
     QCOMPARE(shown.count(), 0);
 
     // A setting, a target, a layer's motion: shown, no file looked at.

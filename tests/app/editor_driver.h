@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "app/dialog_description.h"
-#include "app/layer_form.h"
+#include "app/forms/layer_form.h"
 #include "app/main_dialog.h"
-#include "app/target_form.h"
+#include "app/forms/target_form.h"
 
 namespace kes::editor_test {
 

@@ -221,9 +221,9 @@ void EditorFilesAndChecksTest::meshesDroppedOnTheLayerList()
     }
     QCOMPARE(dialog.document().layers().at(1).bmpPath, std::string("b.bmp"));
     QCOMPARE(listsMismatch(dialog), QString());
-    dialog.document().undoStack().undo(); // one drop, one step
+    dialog.document().undo(); // one drop, one step
     QCOMPARE(dialog.document().layers().count(), 0);
-    dialog.document().undoStack().redo();
+    dialog.document().redo();
     QCOMPARE(dialog.document().layers().count(), 3);
 
     // Beyond 32 layers the limit's message, once.
@@ -539,7 +539,7 @@ void EditorFilesAndChecksTest::relinkRewritesMissingPaths()
     QVERIFY(services.messages.back().text.find("No missing") == 0);
 
     // One undo step takes the whole relink back.
-    dialog.document().undoStack().undo();
+    dialog.document().undo();
     QCOMPARE(dialog.document().layers().at(0).objPath, std::string("C:\\Levels\\Valley\\ground.obj"));
     QCOMPARE(dialog.document().layers().at(1).bmpPath, std::string("C:\\Levels\\Valley\\ground.bmp"));
 }

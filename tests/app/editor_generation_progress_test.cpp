@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/generation_progress_dialog.h"
+#include "app/generation/generation_progress_dialog.h"
 #include "editor_driver.h"
 #include "editor_test_assets.h"
 #include "dialog_under_test.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/field_help.h"
-#include "app/guide_location.h"
+#include "app/actions/guide_location.h"
 #include "editor_driver.h"
 #include "fake_platform_services.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/level_import.h"
+#include "app/actions/level_import.h"
 #include "editor_driver.h"
 #include "fake_platform_services.h"
 #include "model/project_file.h"

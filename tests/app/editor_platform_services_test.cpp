@@ -13,8 +13,8 @@
 #include <deque>
 #include <filesystem>
 
-#include "app/file_filters.h"
-#include "app/qt_platform_services.h"
+#include "app/platform/file_filters.h"
+#include "app/platform/qt_platform_services.h"
 #include "support/temp_dir.h"
 
 using namespace kes::editor;

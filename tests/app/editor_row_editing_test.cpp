@@ -17,7 +17,7 @@
 
 #include "editor_driver.h"
 #include "fake_platform_services.h"
-#include "app/list_rows.h"
+#include "app/panels/list_rows.h"
 
 using namespace kes;
 using namespace kes::editor;
@@ -108,10 +108,10 @@ void EditorRowEditingTest::updateReplacesTheSelectedLayerInPlace()
     QCOMPARE(dialog.document().layers().at(1).speed, (std::array<float, 3>{0, 1, 0}));
     QCOMPARE(listsMismatch(dialog), QString());
     // One undo step puts the layer back as it was, in its place.
-    dialog.document().undoStack().undo();
+    dialog.document().undo();
     QCOMPARE(rowTexts(dialog, kLayerList), (QStringList{"a.obj", "b.obj", "c.obj"}));
     QCOMPARE(dialog.document().layers().at(1).kind, 0);
-    dialog.document().undoStack().redo();
+    dialog.document().redo();
     QCOMPARE(rowTexts(dialog, kLayerList), (QStringList{"a.obj", "b2.obj", "c.obj"}));
     QCOMPARE(selectedRowOf(dialog, kLayerList), 1);
     // What the form holds is applied: another row is shown without a question.
@@ -181,10 +181,10 @@ void EditorRowEditingTest::moveKeepsTheRowSelected()
     QCOMPARE(selectedRowOf(dialog, list), selected);
     if (!order.isEmpty()) {
         // Undo moves it back, the selection with it; redo moves it again.
-        dialog.document().undoStack().undo();
+        dialog.document().undo();
         QCOMPARE(rowTexts(dialog, list), before);
         QCOMPARE(selectedRowOf(dialog, list), row);
-        dialog.document().undoStack().redo();
+        dialog.document().redo();
         QCOMPARE(rowTexts(dialog, list), order);
         QCOMPARE(selectedRowOf(dialog, list), selected);
     }

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QImageWriter>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -38,9 +37,9 @@
 #include "app/app_icon.h"
 #include "app/dialog_description.h"
 #include "app/main_dialog.h"
-#include "app/preview/preview_pane.h"
-#include "app/preview/preview_view.h"
-#include "app/qt_platform_services.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/level_view.h"
+#include "app/platform/qt_platform_services.h"
 #include "app/startup.h"
 
 using kes::editor::Answer;
@@ -182,15 +181,15 @@ QPixmap groupWithToolTip(MainDialog& dialog, const QString& title)
 // and the point it is over under the view.
 void hoverOver(MainDialog& dialog, const kes::ScenePoint& point)
 {
-    kes::editor::PreviewView* view = dialog.preview()->view();
+    kes::editor::LevelView* view = dialog.preview()->view();
     const QPointF at = view->camera().project({point.x, point.y, point.z}, view->size());
     QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
 }
 
-void chooseView(MainDialog& dialog, kes::editor::ViewMode mode)
+void chooseView(MainDialog& dialog, kes::ViewMode mode)
 {
-    if (kes::editor::PreviewView* view = dialog.preview()->view()) {
+    if (kes::editor::LevelView* view = dialog.preview()->view()) {
         view->setMode(mode);
         view->frameAll();
     }
@@ -296,15 +295,15 @@ std::vector<Shot> shots()
     list.push_back({"view-top", "images/view-top.png",
                     [](MainDialog& d) {
                         selectRow(d, kes::editor::kTargetList, 0);
-                        chooseView(d, kes::editor::ViewMode::Top);
+                        chooseView(d, kes::ViewMode::Top);
                         const auto& target = d.document().targets().at(0);
                         hoverOver(d, {target.x, target.y, target.z});
                     },
-                    preview, [](MainDialog& d) { chooseView(d, kes::editor::ViewMode::Perspective); }});
+                    preview, [](MainDialog& d) { chooseView(d, kes::ViewMode::Perspective); }});
     list.push_back({"view-handles", "images/view-handles.png",
                     [](MainDialog& d) {
                         selectRow(d, kes::editor::kLayerList, 3);
-                        kes::editor::PreviewView* view = d.preview()->view();
+                        kes::editor::LevelView* view = d.preview()->view();
                         view->frameAll();
                         view->camera().zoom(5);
                     },
@@ -319,10 +318,15 @@ std::vector<Shot> shots()
                     [](MainDialog& d) { d.preview()->view()->frameAll(); }});
     list.push_back({"view-menu", "images/view-menu.png",
                     [](MainDialog& d) {
-                        kes::editor::PreviewView* view = d.preview()->view();
+                        kes::editor::LevelView* view = d.preview()->view();
                         const QPoint at(view->width() * 2 / 5, view->height() * 3 / 5);
-                        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-                        QApplication::sendEvent(view, &event);
+                        // The menu opens at a right click's release.
+                        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                            QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::RightButton,
+                                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                                              Qt::NoModifier);
+                            QApplication::sendEvent(view, &event);
+                        }
                     },
                     paneWithMenu,
                     [](MainDialog&) {

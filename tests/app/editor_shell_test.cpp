@@ -14,7 +14,7 @@
 
 #include "app/dialog_builder.h"
 #include "app/dialog_units.h"
-#include "app/file_filters.h"
+#include "app/platform/file_filters.h"
 #include "app/startup.h"
 #include "app/tab_order.h"
 #include "dialog_under_test.h"

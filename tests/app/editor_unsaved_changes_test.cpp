@@ -365,14 +365,15 @@ void EditorUnsavedChangesTest::undoAndRedoRestoreEachKindOfChange()
 void EditorUnsavedChangesTest::aSettingIsOneUndoStepPerEditedField()
 {
     auto& [services, dialog] = *dialogUnderTest;
-    QUndoStack& stack = dialog.document().undoStack();
-    typeInto(dialog, kTitle, "Canyon"); // six keys
-    QCOMPARE(stack.count(), 1);
+    const QUndoStack& stack = dialog.document().undoStack();
+    // Six keys: one step, made when the field is left.
+    typeInto(dialog, kTitle, "Canyon");
+    QVERIFY(dialog.document().inTransaction());
     typeInto(dialog, kAuthor, "Ada");
-    QCOMPARE(stack.count(), 2);
+    QCOMPARE(stack.count(), 1);
     // Back in the title after leaving it: a new step.
     typeInto(dialog, kTitle, "Canyon Run");
-    QCOMPARE(stack.count(), 3);
+    QCOMPARE(stack.count(), 2);
     // Ctrl+Z in a settings edit undoes the level's last step (the whole
     // edit), not the edit's last key.
     QCOMPARE(QApplication::focusWidget(), dialog.control(kTitle));

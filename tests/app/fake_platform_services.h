@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_services.h"
+#include "app/platform/platform_services.h"
 
 namespace kes::editor_test {
 

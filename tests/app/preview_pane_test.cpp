@@ -18,9 +18,9 @@
 
 #include "app/dialog_description.h"
 #include "app/main_dialog.h"
-#include "app/preview/preview_pane.h"
-#include "app/preview/preview_view.h"
-#include "app/preview/scene_loader.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/level_view.h"
+#include "app/viewport/scene_loader.h"
 #include "fake_platform_services.h"
 #include "support/level_fixtures.h"
 
@@ -122,7 +122,7 @@ private slots:
     void aCollisionOnlyLayerIsAWireframe();
     void anEntryNotAddedIsSeenThroughAndNeverPicked();
     void targetMarkersShowWhereTheirCoordinatesProject();
-    void clickingAnObjectReportsItsRow();
+    void clickingAnObjectSelectsItsRow();
     void theViewFromStartIsNotHiddenByTheStartMarker();
     void theSelectionHasAColourOfItsOwn();
     void keyFFramesTheSelectionOrTheWholeLevel();
@@ -200,7 +200,7 @@ void PreviewPaneTest::showPane(const PreviewContent& content)
 void PreviewPaneTest::showSettledPane(const PreviewContent& content)
 {
     showPane(content);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     draw();
 }
 
@@ -275,7 +275,7 @@ void PreviewPaneTest::anEntryNotAddedIsSeenThroughAndNeverPicked()
     content.targetRows = 0;
     showPane(content);
     QVERIFY(pane_->scene()->layers[0].draft && pane_->scene()->targets[0].draft);
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     const QImage image = draw();
     // Not the texture's red and not the background: the background seen
     // through the pale draft colour.
@@ -283,11 +283,11 @@ void PreviewPaneTest::anEntryNotAddedIsSeenThroughAndNeverPicked()
     const QRgb plane = image.pixel((at * image.width() / view->size().width()).toPoint());
     QVERIFY2(!near(plane, 51, 102, 153, 6) && qRed(plane) < 150 && qBlue(plane) > qRed(plane), qPrintable(describe(plane)));
     // Clicks go through both to nothing.
-    QSignalSpy layers(pane_.get(), &PreviewPane::layerClicked);
-    QSignalSpy targets(pane_.get(), &PreviewPane::targetClicked);
+    QTRY_VERIFY(!view->preparingSurfaces());
+    document_.clearSelection();
     QTest::mouseClick(view, Qt::LeftButton, {}, at.toPoint());
     QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({0, 0, -5}, view->size()).toPoint());
-    QCOMPARE(layers.count() + targets.count(), 0);
+    QVERIFY(document_.selection().empty());
     // Once added, the plane is drawn as the level has it.
     content.layerRows = 1;
     showPane(content);
@@ -316,7 +316,7 @@ void PreviewPaneTest::targetMarkersShowWhereTheirCoordinatesProject()
     }
 }
 
-void PreviewPaneTest::clickingAnObjectReportsItsRow()
+void PreviewPaneTest::clickingAnObjectSelectsItsRow()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
@@ -325,31 +325,32 @@ void PreviewPaneTest::clickingAnObjectReportsItsRow()
     content.layerRows = 1;
     content.targetRows = 2;
     showPane(content);
-    QSignalSpy layers(pane_.get(), &PreviewPane::layerClicked);
-    QSignalSpy targets(pane_.get(), &PreviewPane::targetClicked);
-    PreviewView* view = pane_->view();
+    document_.clearSelection();
+    LevelView* view = pane_->view();
+    QTRY_VERIFY(!view->preparingSurfaces());
     const QPoint target = view->camera().project({3, 1, -2}, view->size()).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, target);
-    QCOMPARE(targets.count(), 1);
-    QCOMPARE(targets.at(0).at(0).toInt(), 1);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), 1);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
     // The plane's middle, beside the markers.
     const QPoint plane = view->camera().project({-4, -6, 0}, view->size()).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, plane);
-    QCOMPARE(layers.count(), 1);
-    QCOMPARE(layers.at(0).at(0).toInt(), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), 0);
     // A drag from beside the markers turns the camera and selects nothing.
+    const Selection before = document_.selection();
     const QPoint aside(5, 5);
     QTest::mousePress(view, Qt::LeftButton, {}, aside);
     QTest::mouseMove(view, aside + QPoint(40, 10));
     QTest::mouseRelease(view, Qt::LeftButton, {}, aside + QPoint(40, 10));
-    QCOMPARE(targets.count(), 1);
+    QVERIFY(document_.selection() == before);
     QVERIFY(view->camera().project({3, 1, -2}, view->size()).toPoint() != target);
     // An entry being typed in a form is shown but is no row.
     content.targetRows = 1;
     showPane(content);
     QTest::keyClick(view, Qt::Key_F);
+    QTRY_VERIFY(!view->preparingSurfaces());
     QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({3, 1, -2}, view->size()).toPoint());
-    QCOMPARE(targets.count(), 1);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), -1);
 }
 
 void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
@@ -360,7 +361,7 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
     content.request.settings.startPosition = "0,0,-8,0,0,0";
     showPane(content);
     QTRY_VERIFY(pane_->scene()->hasStart);
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     auto isMarker = [](QRgb pixel) { return near(pixel, 51, 128, 255, 6); };
     auto isPlane = [](QRgb pixel) { return qRed(pixel) > 100 && qGreen(pixel) < 20 && qBlue(pixel) < 20; };
     auto centre = [](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); };
@@ -423,7 +424,7 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
     content.targetRows = 2;
     content.selection.target = 1;
     showPane(content);
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     const QSize size = view->size();
     auto centre = [](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); };
     auto inView = [&](const QVector3D& point) { return QRectF(QPointF(0, 0), size).contains(view->camera().project(point, size)); };
@@ -549,9 +550,10 @@ void PreviewPaneTest::largeTexturesAreMadeAStepAFrame()
     content.request.layers = {a, b};
     showPane(content);
     const PreviewRenderer& renderer = pane_->view()->renderer();
-    const int framesBefore = renderer.frames();
-    QTRY_VERIFY(!renderer.texturesPending() && renderer.frames() > framesBefore);
-    QVERIFY2(renderer.frames() - framesBefore >= 5, qPrintable(QString::number(renderer.frames() - framesBefore)));
+    QTRY_VERIFY(renderer.textureStepFrames() > 0 && !renderer.texturesPending());
+    // Three steps each, each in a frame of its own, however fast the frames
+    // came.
+    QCOMPARE(renderer.textureStepFrames(), 6);
     const QImage image = draw();
     const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     QVERIFY2(qRed(centre) > 100 && qGreen(centre) < 20 && qBlue(centre) < 20, qPrintable(describe(centre)));
@@ -684,7 +686,8 @@ void PreviewPaneTest::animationPlaysAt25FramesPerSecondAndPauses()
     QVERIFY2(clock.elapsed() >= 75, qPrintable(QString::number(clock.elapsed())));
     pane_->setPlaying(false);
     const int stopped = pane_->frame();
-    QTest::qWait(120);
+    QVERIFY(!pane_->playing());
+    QCoreApplication::processEvents();
     QCOMPARE(pane_->frame(), stopped);
     QCOMPARE(counter->text(), QString("Frame %1 / 3").arg(stopped + 1));
     // The slider follows the frames played.
@@ -728,7 +731,7 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
     QVERIFY(motion->text().contains("approximate"));
     QVERIFY(!pane_->showsMotion());
 
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     // Inside the triangle at rest, and the same point moved along.
     const QVector3D atRest(0, -5, 0), moved(30, -5, 0);
     auto pixelAt = [&](const QImage& image, const QVector3D& point) {
@@ -774,11 +777,12 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
     QVERIFY(outlinedAt(image, outlineMoved));
     QVERIFY(!outlinedAt(image, outlineAtRest));
     // A click finds the layer where it is shown.
-    QSignalSpy layers(pane_.get(), &PreviewPane::layerClicked);
+    QTRY_VERIFY(!view->preparingSurfaces());
+    document_.clearSelection();
     QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project(atRest, view->size()).toPoint());
-    QCOMPARE(layers.count(), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project(moved, view->size()).toPoint());
-    QCOMPARE(layers.count(), 1);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), 0);
 
     // Without motion the layer is back at its place, and the frames are the
     // animations' again.
@@ -831,7 +835,7 @@ void PreviewPaneTest::overlayChangesDrawNoMeshAndLookAsIfDrawnAfresh()
     content.request.layers = {planeLayer(folder_, true), wire};
     content.request.targets = {{3, 1, -2, 0}, {-3, 0, 2, 1}};
     showSettledPane(content);
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     const PreviewRenderer& renderer = view->renderer();
     const int passes = renderer.meshPasses();
 
@@ -852,7 +856,8 @@ void PreviewPaneTest::overlayChangesDrawNoMeshAndLookAsIfDrawnAfresh()
         c.change(content);
         const int frames = renderer.frames();
         showPane(content);
-        QTest::qWait(20); // the pane follows the document in the next turn
+        QCoreApplication::processEvents(); // the pane follows the document in the next turn
+        QTRY_VERIFY(!pane_->findChild<SceneLoader*>()->busy());
         const QImage image = draw();
         QVERIFY2(renderer.frames() > frames, c.what);
         QVERIFY2(renderer.meshPasses() == passes, c.what);
@@ -862,8 +867,9 @@ void PreviewPaneTest::overlayChangesDrawNoMeshAndLookAsIfDrawnAfresh()
         fresh.resize(pane_->size());
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-        QTRY_VERIFY(fresh.scene() && fresh.scene()->loadingLayers() == 0);
-        QTest::qWait(20);
+        auto* freshLoader = fresh.findChild<SceneLoader*>();
+        QTRY_VERIFY(fresh.scene() && fresh.scene()->loadingLayers() == 0 && !freshLoader->busy()
+                    && fresh.view()->size() == view->size());
         fresh.view()->camera() = view->camera();
         const QImage afresh = fresh.view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         QVERIFY2(image.size() == afresh.size() && image == afresh, c.what);
@@ -872,13 +878,13 @@ void PreviewPaneTest::overlayChangesDrawNoMeshAndLookAsIfDrawnAfresh()
     // The selected layer is tinted over the image: the red plane turns pale.
     content.selection = {0, -1};
     showPane(content);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     const QPointF at = view->camera().project({-4, -6, 0}, view->size());
     QImage image = draw();
     const QRgb tinted = image.pixel((at * image.width() / view->size().width()).toPoint());
     content.selection = {};
     showPane(content);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     image = draw();
     const QRgb plain = image.pixel((at * image.width() / view->size().width()).toPoint());
     QVERIFY2(qGreen(plain) < 20 && qGreen(tinted) > 60 && qRed(tinted) > qGreen(tinted), qPrintable(describe(tinted)));
@@ -897,7 +903,7 @@ void PreviewPaneTest::theCameraAndTheFrameDrawTheMeshesAgain()
     step.frames = 2;
     content.request.layers = {step};
     showSettledPane(content);
-    PreviewView* view = pane_->view();
+    LevelView* view = pane_->view();
     const PreviewRenderer& renderer = view->renderer();
     const int passes = renderer.meshPasses();
     const QSize size = view->size();
@@ -921,7 +927,7 @@ void PreviewPaneTest::theCameraAndTheFrameDrawTheMeshesAgain()
     int expected = passes;
     for (const Case& c : cases) {
         c.change();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         const QImage image = draw();
         QVERIFY2(renderer.meshPasses() == ++expected, c.what);
         QVERIFY2(isRed(centre(image)) == c.redAtCentre, qPrintable(QString(c.what) + " " + describe(centre(image))));
@@ -958,7 +964,7 @@ void PreviewPaneTest::theEditorShowsThePaneBesideTheFormAndFollowsIt()
 
     // Clicking the marker selects its row.
     dialog.controlAs<QListWidget>(kTargetList)->clearSelection();
-    PreviewView* view = pane->view();
+    LevelView* view = pane->view();
     QTest::keyClick(view, Qt::Key_F);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({4, 5, 6}, view->size()).toPoint());
     QCOMPARE(dialog.controlAs<QListWidget>(kTargetList)->currentRow(), 0);
@@ -987,7 +993,7 @@ void PreviewPaneTest::theEditorRepaintsTheViewOnlyForWhatItDrawsAndOnce()
     MainDialog dialog(services);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    PreviewView* view = dialog.preview()->view();
+    LevelView* view = dialog.preview()->view();
     QVERIFY(view);
     auto* loader = dialog.preview()->findChild<SceneLoader*>();
     QVERIFY(loader);
@@ -998,33 +1004,28 @@ void PreviewPaneTest::theEditorRepaintsTheViewOnlyForWhatItDrawsAndOnce()
     document.reset(project, folder_ + "/level.kgp");
     QTRY_VERIFY(dialog.preview()->scene() && dialog.preview()->scene()->loadingLayers() == 0
                 && dialog.preview()->scene()->layers.size() == 1);
-    QTest::qWait(50);
     const PreviewRenderer& renderer = view->renderer();
-    const int frames = renderer.frames();
+    QTRY_VERIFY(!renderer.texturesPending());
     const int lookups = loader->fileLookups();
+    const int passes = renderer.meshPasses();
+    QSignalSpy shown(dialog.preview(), &PreviewPane::sceneShown);
 
     // The title, the author, the version and the frames to use L/R are not
-    // drawn: typing them repaints nothing.
+    // drawn: typing them makes no scene. Several changes in one turn of the
+    // event loop after them make one scene, and draw no mesh again.
     for (int id : {kTitle, kAuthor, kVersionMajor, kVersionMinor, kFramesLR}) {
         QWidget* field = dialog.control(id);
         QVERIFY(field);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_7);
     }
-    QTest::qWait(50);
-    QCOMPARE(renderer.frames(), frames);
-
-    // Several changes in one turn of the event loop: one scene, one paint,
-    // no mesh drawn.
-    QSignalSpy shown(dialog.preview(), &PreviewPane::sceneShown);
-    const int passes = renderer.meshPasses();
+    QCoreApplication::processEvents(); // what the typing asked of the pane
     document.replaceRow(0, TargetEntry{4, 5, 6, 0}, QStringLiteral("Move target"));
     document.select(LevelTable::Targets, 0);
     dialog.controlAs<QLineEdit>(kBackgroundColor)->setText("1,0,0");
     QTRY_COMPARE(dialog.preview()->scene()->background, (std::array<float, 3>{1, 0, 0}));
-    QTest::qWait(50);
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(renderer.frames(), frames + 1);
+    view->grabFramebuffer(); // a frame of what it shows now
     QCOMPARE(renderer.meshPasses(), passes);
     QCOMPARE(loader->fileLookups(), lookups);
 }

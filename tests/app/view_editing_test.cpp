@@ -14,9 +14,9 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
-#include "app/preview/preview_pane.h"
-#include "app/preview/preview_view.h"
-#include "app/preview/scene_loader.h"
+#include "app/viewport/preview_pane.h"
+#include "app/viewport/level_view.h"
+#include "app/viewport/scene_loader.h"
 #include "dialog_under_test.h"
 #include "editor_driver.h"
 #include "model/number_text.h"
@@ -92,7 +92,7 @@ private slots:
     void theGridIsDrawnWithItsAxes();
 
 private:
-    PreviewView* view() const { return dialog_->dialog.preview()->view(); }
+    LevelView* view() const { return dialog_->dialog.preview()->view(); }
     QPoint pixelOf(const ScenePoint& p) const { return view()->camera().project({p.x, p.y, p.z}, view()->size()).toPoint(); }
     void chooseView(const QString& accessibleName);
     // Drags with the left button from `from` to `to` in steps, calling

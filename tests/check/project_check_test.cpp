@@ -103,7 +103,12 @@ TEST(ProjectCheck, FindsEachKindOfProblem)
          "not a number"},
         {"title longer than a project holds", [](auto& p, auto&) { p.settings.title = std::string(300, 't'); }, W,
          -1, "", 0, "300 bytes long"},
-        {"empty author", [](auto& p, auto&) { p.settings.author = ""; }, W, -1, "", 0, "the author is empty"},
+        // What keeps the editor's "Generate Level..." disabled is an error.
+        {"empty author", [](auto& p, auto&) { p.settings.author = ""; }, E, -1, "", 0, "the author is empty"},
+        {"empty minor version", [](auto& p, auto&) { p.settings.versionMinor = ""; }, E, -1, "", 0,
+         "the minor version is empty"},
+        {"empty frames L/R", [](auto& p, auto&) { p.settings.framesLR = ""; }, E, -1, "", 0,
+         "the frames to use L/R are empty"},
         {"unknown layer kind", [](auto& p, auto&) { p.layers.at(0).kind = 9; }, W, 0, "", 0, "layer kind 9"},
         {"animation without frames", [](auto& p, auto&) { p.layers.at(1).frames = 0; }, W, 1, "", 0, "0 frames"},
         {"animation of more frames than the level holds",

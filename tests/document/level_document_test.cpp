@@ -60,8 +60,10 @@ private slots:
     void eachEditIsOneStepThatUndoAndRedoRestore();
     void theSelectionFollowsRowsThroughEditsAndUndo();
     void aContinuousEditIsOneStepOrNone();
+    void transactionsNestIntoTheOutermost();
     void cancellingAContinuousEditPutsEverythingBack();
     void addingARowClosesAContinuousEdit();
+    void theSelectionNamesRowsOfBothTablesAndTheStart();
     void modifiedFollowsTheSavedLevel();
     void savingToAnotherFolderWithOtherPathsEmptiesTheUndoStack();
 };
@@ -185,40 +187,90 @@ void LevelDocumentTest::aContinuousEditIsOneStepOrNone()
 {
     LevelDocument document;
     QSignalSpy changed(&document, &LevelDocument::settingsChanged);
-    document.beginEdit("Edit setting", 1);
-    QVERIFY(document.editOpen());
-    QCOMPARE(document.editTag(), 1);
-    for (const char* title : {"C", "Ca", "Can"})
-        document.setSetting(Setting::Title, title);
-    // Each change shows at once and the steps merge into one.
-    QCOMPARE(changed.count(), 3);
+    {
+        Transaction typing(document, "Edit setting", Transaction::Span::Continuous);
+        QVERIFY(document.inTransaction());
+        for (const char* title : {"C", "Ca", "Can"})
+            document.setSetting(Setting::Title, title);
+        // Each change shows at once; the step comes with the commit.
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(document.settings().title, std::string("Can"));
+        typing.commit();
+        QVERIFY(!typing.isOpen());
+    }
+    QVERIFY(!document.inTransaction());
     QCOMPARE(document.undoStack().count(), 1);
-    document.commitEdit();
-    QVERIFY(!document.editOpen());
-    document.setSetting(Setting::Title, "Canyon"); // after the edit: a step of its own
+    QCOMPARE(document.undoStack().text(0), QString("Edit setting"));
+    document.setSetting(Setting::Title, "Canyon"); // after it: a step of its own
     QCOMPARE(document.undoStack().count(), 2);
     document.undo();
     document.undo();
     QCOMPARE(document.settings().title, std::string("Level"));
 
     // An edit that ends where it began leaves no step.
-    document.beginEdit("Edit setting", 2);
-    document.setSetting(Setting::Author, "Ada");
-    document.setSetting(Setting::Author, "You");
-    document.commitEdit();
+    {
+        Transaction typing(document, "Edit setting", Transaction::Span::Continuous);
+        document.setSetting(Setting::Author, "Ada");
+        document.setSetting(Setting::Author, "You");
+        typing.commit();
+    }
     QCOMPARE(document.undoStack().index(), 0);
     QVERIFY(!document.isModified());
 
     // A drag of a target: many steps of one row, one undo step.
     document.addRow(target(0), "Add target");
-    document.beginEdit("Move Target");
-    for (float x = 0.5f; x <= 3; x += 0.5f)
-        document.replaceRow(0, target(x), "Move Target");
-    document.commitEdit();
+    {
+        Transaction drag(document, "Move Target", Transaction::Span::Continuous);
+        for (float x = 0.5f; x <= 3; x += 0.5f)
+            document.replaceRow(0, target(x), "Move Target");
+        drag.commit();
+    }
     QCOMPARE(document.undoStack().count(), 2);
     QCOMPARE(document.undoStack().text(1), QString("Move Target"));
     document.undo();
     QCOMPARE(document.targets().at(0).x, 0.0f);
+}
+
+void LevelDocumentTest::transactionsNestIntoTheOutermost()
+{
+    LevelDocument document;
+    document.reset(threeOfEach(), {});
+    const float firstX = document.targets().at(0).x;
+    {
+        Transaction outer(document, "Duplicate");
+        {
+            Transaction inner(document, "Add target");
+            document.addRow(target(4), "Add target");
+            inner.commit();
+        }
+        {
+            // An inner one dropped uncommitted takes back only its own.
+            Transaction inner(document, "Update target");
+            document.replaceRow(0, target(9), "Update target");
+        }
+        QCOMPARE(document.targets().at(0).x, firstX);
+        document.replaceRow(1, target(7), "Update target");
+        outer.commit();
+    }
+    // One step, with the outermost's name, that undo takes back whole.
+    QCOMPARE(document.undoStack().count(), 1);
+    QCOMPARE(document.undoStack().text(0), QString("Duplicate"));
+    QCOMPARE(document.targets().count(), 4);
+    document.undo();
+    QVERIFY(document.project() == threeOfEach());
+    document.redo();
+    QCOMPARE(document.targets().at(1).x, 7.0f);
+
+    // The outermost dropped uncommitted puts everything back, its inner
+    // ones' commits too, and leaves no step.
+    {
+        Transaction outer(document, "Duplicate");
+        Transaction inner(document, "Add target");
+        document.addRow(target(5), "Add target");
+        inner.commit();
+    }
+    QCOMPARE(document.targets().count(), 4);
+    QCOMPARE(document.undoStack().count(), 1);
 }
 
 void LevelDocumentTest::cancellingAContinuousEditPutsEverythingBack()
@@ -226,20 +278,25 @@ void LevelDocumentTest::cancellingAContinuousEditPutsEverythingBack()
     LevelDocument document;
     document.reset(threeOfEach(), {});
     document.replaceRow(0, target(5), "Update target"); // an earlier step stays
+    document.select(LevelTable::Targets, 0);
     const LevelProject before = document.project();
-    document.beginEdit("Move Target");
+    Transaction drag(document, "Move Target", Transaction::Span::Continuous);
     document.replaceRow(1, target(10), "Move Target");
     document.replaceRow(1, target(20), "Move Target");
+    document.select(LevelTable::Targets, 1);
     QSignalSpy rows(&document, &LevelDocument::rowsChanged);
-    document.cancelEdit();
+    drag.cancel();
+    QVERIFY(!drag.isOpen());
     QVERIFY(document.project() == before);
     QCOMPARE(rowSignals(rows), QStringList{"targets 1-1"});
+    QCOMPARE(document.selectedRow(LevelTable::Targets), 0); // the selection too
     // No step was left behind, nothing to redo.
     QCOMPARE(document.undoStack().count(), 1);
     QVERIFY(!document.undoStack().canRedo());
     // Cancelling an edit that changed nothing changes nothing.
-    document.beginEdit("Move Target");
-    document.cancelEdit();
+    {
+        Transaction nothing(document, "Move Target", Transaction::Span::Continuous);
+    }
     QCOMPARE(document.undoStack().count(), 1);
     QVERIFY(document.project() == before);
 }
@@ -247,19 +304,69 @@ void LevelDocumentTest::cancellingAContinuousEditPutsEverythingBack()
 void LevelDocumentTest::addingARowClosesAContinuousEdit()
 {
     LevelDocument document;
-    document.beginEdit("Edit setting", 1);
+    Transaction typing(document, "Edit setting", Transaction::Span::Continuous);
     document.setSetting(Setting::Title, "Canyon");
     document.addRow(layer("a.obj"), "Add layer");
-    QVERIFY(!document.editOpen());
-    document.setSetting(Setting::Title, "Canyon Run"); // no longer merged
+    QVERIFY(!typing.isOpen());
+    document.setSetting(Setting::Title, "Canyon Run"); // no longer part of it
     QCOMPARE(document.undoStack().count(), 3);
-    // Undo closes an open edit before it undoes.
-    document.beginEdit("Edit setting", 1);
+    // So does a transaction begun while it is open: it doesn't nest.
+    Transaction typingAgain(document, "Edit setting", Transaction::Span::Continuous);
     document.setSetting(Setting::Author, "Ada");
+    {
+        Transaction update(document, "Update layer");
+        document.replaceRow(0, layer("b.obj"), "Update layer");
+        update.commit();
+    }
+    QVERIFY(!typingAgain.isOpen());
+    QCOMPARE(document.undoStack().count(), 5);
+    QCOMPARE(document.undoStack().text(3), QString("Edit setting"));
+    QCOMPARE(document.undoStack().text(4), QString("Update layer"));
+    // Undo closes an open edit before it undoes; the edit's end changes
+    // nothing after that.
+    Transaction typingOnce(document, "Edit setting", Transaction::Span::Continuous);
+    document.setSetting(Setting::Author, "Bo");
     document.undo();
-    QVERIFY(!document.editOpen());
-    QCOMPARE(document.settings().author, std::string("You"));
+    QVERIFY(!typingOnce.isOpen());
+    typingOnce.cancel();
+    QCOMPARE(document.settings().author, std::string("Ada"));
     QCOMPARE(document.settings().title, std::string("Canyon Run"));
+}
+
+void LevelDocumentTest::theSelectionNamesRowsOfBothTablesAndTheStart()
+{
+    LevelDocument document;
+    document.reset(threeOfEach(), {});
+    QSignalSpy start(&document, &LevelDocument::startSelectionChanged);
+    document.select(LevelTable::Layers, 2);
+    document.selectStart();
+    QVERIFY(document.startSelected());
+    QCOMPARE(document.selectedRow(LevelTable::Layers), 2); // the rows stay
+    QCOMPARE(start.count(), 2); // the primary item changed, then the start
+    // A row chosen alone: the start is no longer selected.
+    document.select(LevelTable::Targets, 1);
+    QVERIFY(!document.startSelected());
+    QCOMPARE(document.selection().primary, (SelectionItem{SelectionItem::Kind::Target, 1}));
+
+    // Several rows; the last one is the form's; rows that don't exist and
+    // repeats are dropped.
+    Selection several;
+    several.targets = {2, 0, 7, 2};
+    several.layers = {1};
+    several.primary = SelectionItem{SelectionItem::Kind::Target, 7};
+    document.setSelection(several);
+    QCOMPARE(document.selection().targets, (std::vector<int>{2, 0}));
+    QCOMPARE(document.selectedRow(LevelTable::Targets), 0);
+    QVERIFY(!document.selection().primary);
+
+    // Removing a row drops its table's selection, and undo brings it back.
+    document.removeRow(LevelTable::Targets, 0, "Remove target");
+    QVERIFY(document.selection().targets.empty());
+    QCOMPARE(document.selection().layers, std::vector<int>{1});
+    document.undo();
+    QCOMPARE(document.selection().targets, (std::vector<int>{2, 0}));
+    document.clearSelection();
+    QVERIFY(document.selection().empty());
 }
 
 void LevelDocumentTest::modifiedFollowsTheSavedLevel()

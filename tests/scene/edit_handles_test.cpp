@@ -129,29 +129,29 @@ TEST(EditHandles, DragsMoveTheCoordinatesOfTheirView)
     const ScenePoint from{-2, -3, 4};
     struct Case {
         const char* what;
-        DragView view;
+        ViewMode view;
         bool vertical;
         Ray ray;
         float grid;
         std::optional<ScenePoint> to;
     };
     const Case cases[] = {
-        {"perspective: on the horizontal plane", DragView::Perspective, false, {{5, 7, -1}, {0, -1, 0}}, 0,
+        {"perspective: on the horizontal plane", ViewMode::Perspective, false, {{5, 7, -1}, {0, -1, 0}}, 0,
          ScenePoint{5, -3, -1}},
-        {"perspective, slanted, snapped", DragView::Perspective, false, {{0, 0, 0}, {1.3f, -3, 0.8f}}, 0.5f,
+        {"perspective, slanted, snapped", ViewMode::Perspective, false, {{0, 0, 0}, {1.3f, -3, 0.8f}}, 0.5f,
          ScenePoint{1.5f, -3, 1}},
-        {"perspective: vertical with alt", DragView::Perspective, true, {{-2, 6, -6}, {0, 0, 1}}, 0,
+        {"perspective: vertical with alt", ViewMode::Perspective, true, {{-2, 6, -6}, {0, 0, 1}}, 0,
          ScenePoint{-2, 6, 4}},
-        {"perspective, vertical, from aside", DragView::Perspective, true, {{10, -7.3f, 9}, {-1, 0, 0}}, 0.25f,
+        {"perspective, vertical, from aside", ViewMode::Perspective, true, {{10, -7.3f, 9}, {-1, 0, 0}}, 0.25f,
          ScenePoint{-2, -7.25f, 4}},
-        {"perspective: parallel to the plane", DragView::Perspective, false, {{0, 5, 0}, {1, 0, 0}}, 0, std::nullopt},
-        {"perspective: looking away", DragView::Perspective, false, {{0, 5, 0}, {0, 1, 0}}, 0, std::nullopt},
-        {"vertical, looking straight down", DragView::Perspective, true, {{0, 5, 0}, {0, -1, 0}}, 0, std::nullopt},
-        {"top: x and z", DragView::Top, false, {{-7.4f, 100, -0.6f}, {0, -1, 0}}, 1, ScenePoint{-7, -3, -1}},
-        {"front: x and y", DragView::Front, false, {{-7.4f, -0.6f, -100}, {0, 0, 1}}, 1, ScenePoint{-7, -1, 4}},
-        {"side: z and y", DragView::Side, false, {{100, -0.6f, -7.4f}, {-1, 0, 0}}, 0,
+        {"perspective: parallel to the plane", ViewMode::Perspective, false, {{0, 5, 0}, {1, 0, 0}}, 0, std::nullopt},
+        {"perspective: looking away", ViewMode::Perspective, false, {{0, 5, 0}, {0, 1, 0}}, 0, std::nullopt},
+        {"vertical, looking straight down", ViewMode::Perspective, true, {{0, 5, 0}, {0, -1, 0}}, 0, std::nullopt},
+        {"top: x and z", ViewMode::Top, false, {{-7.4f, 100, -0.6f}, {0, -1, 0}}, 1, ScenePoint{-7, -3, -1}},
+        {"front: x and y", ViewMode::Front, false, {{-7.4f, -0.6f, -100}, {0, 0, 1}}, 1, ScenePoint{-7, -1, 4}},
+        {"side: z and y", ViewMode::Side, false, {{100, -0.6f, -7.4f}, {-1, 0, 0}}, 0,
          ScenePoint{-2, -0.6f, -7.4f}},
-        {"side: parallel to its plane", DragView::Side, false, {{100, 0, 0}, {0, 0, 1}}, 0, std::nullopt},
+        {"side: parallel to its plane", ViewMode::Side, false, {{100, 0, 0}, {0, 0, 1}}, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto to = dragPoint(c.view, from, c.ray, c.vertical, c.grid);
@@ -184,7 +184,7 @@ TEST(EditHandles, AGrabbedPointKeepsItsGrabAndSnapsWhatMoved)
         {"the ray misses the plane", Ray{{0, 50, 0}, {1, 0, 0}}, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto to = dragGrabbedPoint(DragView::Top, from, grab, c.ray, false, c.grid);
+        const auto to = dragGrabbedPoint(ViewMode::Top, from, grab, c.ray, false, c.grid);
         ASSERT_EQ(to.has_value(), c.to.has_value()) << c.what;
         if (to) {
             EXPECT_NEAR(to->x, c.to->x, 1e-5f) << c.what;
@@ -210,7 +210,7 @@ TEST(EditHandles, AVerticalDragFollowsTheUprightLineEvenLookingDown)
         {"the other way, snapped", {{0.1f, 10, 0}, {-0.1f, -10, 0}}, {{0.1f, 10, 0}, {-0.1f, -11.6f, 0}}, 0.5f, -1.5f},
     };
     for (const Case& c : cases) {
-        const auto to = dragGrabbedPoint(DragView::Perspective, from, c.grabbed, c.ray, true, c.grid);
+        const auto to = dragGrabbedPoint(ViewMode::Perspective, from, c.grabbed, c.ray, true, c.grid);
         ASSERT_TRUE(to) << c.what;
         EXPECT_NEAR(to->y, c.y, 1e-4f) << c.what;
         EXPECT_EQ(to->x, 0.0f) << c.what;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/guide_location.h"
+#include "app/actions/guide_location.h"
 
 namespace kes::editor {
 namespace {

@@ -2,7 +2,7 @@
 // it can't be found or nothing can open it.
 #pragma once
 
-#include "app/platform_services.h"
+#include "app/platform/platform_services.h"
 
 class QWidget;
 

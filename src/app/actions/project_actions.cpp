@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QSessionManager>
 
-#include "app/background_generation.h"
-#include "app/file_filters.h"
-#include "app/generation_progress_dialog.h"
-#include "app/level_import.h"
+#include "app/generation/background_generation.h"
+#include "app/platform/file_filters.h"
+#include "app/generation/generation_progress_dialog.h"
+#include "app/actions/level_import.h"
 #include "app/panels/layer_panel.h"
-#include "app/work_while_events_run.h"
+#include "app/generation/work_while_events_run.h"
 #include "check/output_target.h"
 #include "check/project_check.h"
 #include "document/recent_projects.h"

@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "app/platform_services.h"
+#include "app/platform/platform_services.h"
 
 class QMenu;
 class QSessionManager;

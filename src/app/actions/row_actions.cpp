@@ -1,7 +1,5 @@
 #include "app/actions/row_actions.h"
 
-#include <QUndoStack>
-
 #include "app/panels/layer_panel.h"
 #include "app/panels/target_panel.h"
 #include "generate/layer_files.h"
@@ -54,18 +52,22 @@ void RowActions::updateRow(LevelTable table)
     const int row = document_.selectedRow(table);
     if (row < 0)
         return;
+    // Only what the designer changed in the form: a value changed meanwhile
+    // in the view stays.
     if (table == LevelTable::Layers) {
-        const LayerForm form = layerPanel_.form();
-        if (!layerFormIsValid(form))
+        if (!layerFormIsValid(layerPanel_.form()))
             return;
-        document_.replaceRow(row, layerEntryFromForm(form), QStringLiteral("Update layer"));
+        Transaction update(document_, QStringLiteral("Update layer"));
+        document_.replaceRow(row, layerPanel_.entryToUpdate(row), QStringLiteral("Update layer"));
         layerPanel_.applied();
+        update.commit();
     } else {
-        const TargetForm form = targetPanel_.form();
-        if (!targetFormIsValid(form))
+        if (!targetFormIsValid(targetPanel_.form()))
             return;
-        document_.replaceRow(row, targetEntryFromForm(form), QStringLiteral("Update target"));
+        Transaction update(document_, QStringLiteral("Update target"));
+        document_.replaceRow(row, targetPanel_.entryToUpdate(row), QStringLiteral("Update target"));
         targetPanel_.applied();
+        update.commit();
     }
 }
 
@@ -86,21 +88,48 @@ void RowActions::rowChosen(LevelTable table)
     // holds, and unapplied edits only when the designer agrees.
     const bool layers = table == LevelTable::Layers;
     const int row = layers ? layerPanel_.list().selectedRow() : targetPanel_.list().selectedRow();
-    const int shown = document_.selectedRow(table);
-    if (row < 0 || row == shown || askingAboutEdits_)
+    if (row < 0 || row == document_.selectedRow(table) || askingAboutEdits_)
         return;
-    if (!mayDiscardFormEdits(table)) {
+    if (!choose({layers ? SelectionItem::Kind::Layer : SelectionItem::Kind::Target, row})) {
+        // The list shows the row the form shows.
+        const int shown = document_.selectedRow(table);
         if (layers)
             layerPanel_.list().select(shown);
         else
             targetPanel_.list().select(shown);
+    }
+}
+
+bool RowActions::choose(const SelectionItem& item)
+{
+    if (item.kind == SelectionItem::Kind::Start) {
+        document_.selectStart();
+        return true;
+    }
+    const LevelTable table = item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers : LevelTable::Targets;
+    if (item.row == document_.selectedRow(table)) {
+        document_.select(table, item.row); // chosen again: what the keys move
+        return true;
+    }
+    if (askingAboutEdits_ || !mayDiscardFormEdits(table))
+        return false;
+    if (table == LevelTable::Layers)
+        layerPanel_.showRow(item.row);
+    else
+        targetPanel_.showRow(item.row);
+    document_.select(table, item.row);
+    return true;
+}
+
+void RowActions::addTargetAt(const TargetEntry& entry, const QString& text)
+{
+    Transaction adding(document_, text);
+    if (!document_.addRow(entry, text)) {
+        services_.showMessage(&window_, targetLimitText(), kTargetLimitCaption, MessageIcon::Error);
         return;
     }
-    if (layers)
-        layerPanel_.showRow(row);
-    else
-        targetPanel_.showRow(row);
-    document_.select(table, row);
+    adding.commit();
+    choose({SelectionItem::Kind::Target, document_.targets().count() - 1});
 }
 
 bool RowActions::mayDiscardFormEdits(LevelTable table)
@@ -125,8 +154,7 @@ bool RowActions::mayDiscardFormEdits(LevelTable table)
 
 void RowActions::addMeshLayers(const std::vector<std::string>& meshPaths)
 {
-    QUndoStack& undo = document_.undoStack();
-    undo.beginMacro(meshPaths.size() == 1 ? "Add layer" : "Add layers");
+    Transaction adding(document_, meshPaths.size() == 1 ? QStringLiteral("Add layer") : QStringLiteral("Add layers"));
     for (const std::string& path : meshPaths) {
         LayerEntry entry;
         entry.objPath = capText(portablePath(path, document_.folder()));
@@ -142,8 +170,8 @@ void RowActions::addMeshLayers(const std::vector<std::string>& meshPaths)
             break;
         }
     }
-    undo.endMacro();
-    }
+    adding.commit();
+}
 
 void RowActions::relinkMissingFiles()
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_services.h"
+#include "app/platform/platform_services.h"
 #include "document/level_document.h"
 
 class QWidget;
@@ -30,6 +30,12 @@ public:
     // A click in a list: another row replaces what the form holds, and
     // unapplied edits only when the designer agrees.
     void rowChosen(LevelTable table);
+    // Selects `item` (a click in the view): another row replaces what its
+    // form holds only when the designer agrees; false when not selected.
+    bool choose(const SelectionItem& item);
+    // A target placed in the view: one undo step, selected; a full table is
+    // said as "< Add <" says it.
+    void addTargetAt(const TargetEntry& entry, const QString& text);
     void relinkMissingFiles();
     // Meshes dropped on the layer list: one layer each, one undo step.
     void addMeshLayers(const std::vector<std::string>& meshPaths);

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/animation_frames.h"
-#include "app/list_rows.h"
+#include "app/forms/animation_frames.h"
+#include "app/panels/list_rows.h"
 #include "app/panels/field_marks.h"
 #include "app/panels/line_edit_text.h"
 #include "generate/layer_files.h"
@@ -17,7 +17,7 @@
 
 namespace kes::editor {
 
-LayerPanel::LayerPanel(LevelDocument& document, const MainDialogControls& controls, QLabel& frameFilesNote,
+LayerPanel::LayerPanel(LevelDocument& document, const LayerControls& controls, QLabel& frameFilesNote,
                        QObject* parent)
     : QObject(parent), RowForm(document, LevelTable::Layers, *controls.layerList, showLayerRow), ui_(controls),
       frameFilesNote_(frameFilesNote)

@@ -10,8 +10,8 @@
 #include <QObject>
 
 #include "check/field_checks.h"
-#include "app/layer_form.h"
-#include "app/main_dialog_controls.h"
+#include "app/forms/layer_form.h"
+#include "app/panels/panel_controls.h"
 #include "app/panels/row_form.h"
 
 class QLabel;
@@ -25,7 +25,7 @@ class LayerPanel : public QObject, public RowForm<LayerForm, LayerEntry> {
 
 public:
     // `frameFilesNote` shows "N frame files found" under the OBJ file.
-    LayerPanel(LevelDocument& document, const MainDialogControls& controls, QLabel& frameFilesNote,
+    LayerPanel(LevelDocument& document, const LayerControls& controls, QLabel& frameFilesNote,
                QObject* parent = nullptr);
 
     LayerForm form() const override;
@@ -47,7 +47,7 @@ protected:
     LayerForm formFrom(const LayerEntry& entry) const override;
 
 private:
-    const MainDialogControls& ui_;
+    const LayerControls& ui_;
     QLabel& frameFilesNote_;
     // The last checks of the form's files and what they were made for.
     std::string meshCheckKey_;

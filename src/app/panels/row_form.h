@@ -3,15 +3,21 @@
 // table yet.
 //
 // The form "holds edits" while it differs from what it showed when it last
-// agreed with the table (a row shown, added or updated). Whenever the level
-// or the selection changes, whoever changed it, the form follows the
-// selected row unless it holds edits: follow() is the one place that
-// decides it.
+// agreed with the table (a row shown, added or updated); each field that
+// differs is one the designer changed. Whenever the level or the selection
+// changes, whoever changed it, the form follows the selected row field by
+// field: a field the designer hasn't changed shows the row's value at once
+// (a drag in the view shows in it), a changed one keeps what was typed; a
+// form holding edits stays as it is when another row is selected. follow()
+// is the one place that decides it.
 #pragma once
 
 #include <optional>
+#include <type_traits>
 
-#include "app/form_baseline.h"
+#include "app/forms/form_baseline.h"
+#include "app/forms/layer_form.h"
+#include "app/forms/target_form.h"
 #include "app/panels/table_list.h"
 #include "document/level_document.h"
 
@@ -59,6 +65,16 @@ public:
     // What the form holds is in the table now (added, updated).
     void applied() { baseline_.set(document_.selectedRow(table_), form()); }
 
+    // The selected row with what the designer changed in the form ("Update"):
+    // only the changed fields, when the form shows that row; the whole form
+    // when its edits were kept from another row.
+    Entry entryToUpdate(int row) const
+    {
+        if (row != baseline_.row())
+            return entryFrom(form()).value_or(entryAt(row));
+        return withChangedFields(entryAt(row), baseline_.form(), form());
+    }
+
     // The table's rows `first` to `last` changed.
     void rowsChanged(int first, int last)
     {
@@ -102,15 +118,37 @@ private:
     }
     const Entry& entryAt(int row) const { return table().at(row); }
 
-    // The form follows the selected row unless it holds edits.
+    static Entry withChangedFields(const Entry& entry, const Form& shown, const Form& typed)
+    {
+        if constexpr (std::is_same_v<Entry, LayerEntry>)
+            return layerEntryWithChangedFields(entry, shown, typed);
+        else
+            return targetEntryWithChangedFields(entry, shown, typed);
+    }
+    static Form keepTyped(const Form& shown, const Form& typed, const Form& now)
+    {
+        if constexpr (std::is_same_v<Entry, LayerEntry>)
+            return keepTypedFields(shown, typed, now, kLayerFormFields);
+        else
+            return keepTypedFields(shown, typed, now, kTargetFormFields);
+    }
+
+    // The form follows the selected row field by field; edits kept from
+    // another row stay whole.
     void follow()
     {
         const int row = document_.selectedRow(table_);
-        if (holdsEdits()) {
+        if (row != baseline_.row() && holdsEdits()) {
             baseline_.setRow(row);
             return;
         }
-        showRow(row);
+        if (row < 0 || row >= document_.rowCount(table_))
+            return;
+        const Form now = formFrom(entryAt(row));
+        const Form shown = keepTyped(baseline_.form(), form(), now);
+        if (!(shown == form()))
+            showForm(shown);
+        baseline_.set(row, now);
     }
 
     LevelDocument& document_;

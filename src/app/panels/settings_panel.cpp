@@ -4,22 +4,13 @@
 #include <QScopedValueRollback>
 
 #include "check/field_checks.h"
+#include "check/generate_readiness.h"
 #include "app/panels/field_marks.h"
 #include "app/panels/line_edit_text.h"
-#include "model/number_text.h"
 
 namespace kes::editor {
-namespace {
 
-// The tag of the continuous edit of a setting's typing.
-int editTagOf(Setting setting)
-{
-    return 100 + static_cast<int>(setting);
-}
-
-} // namespace
-
-SettingsPanel::SettingsPanel(LevelDocument& document, const MainDialogControls& ui, QObject* parent)
+SettingsPanel::SettingsPanel(LevelDocument& document, const SettingsControls& ui, QObject* parent)
     : QObject(parent), document_(document),
       fields_{ui.title, ui.author, ui.versionMajor, ui.versionMinor, ui.framesLR, ui.startPosition,
               ui.backgroundColor}
@@ -29,12 +20,19 @@ SettingsPanel::SettingsPanel(LevelDocument& document, const MainDialogControls& 
         QLineEdit* field = fields_[static_cast<std::size_t>(i)];
         connect(field, &QLineEdit::textChanged, this, [this, setting] { typed(setting); });
         connect(field, &QLineEdit::editingFinished, this, [this, setting] {
-            if (document_.editTag() == editTagOf(setting))
-                document_.commitEdit();
+            if (typing_ && typingSetting_ == setting)
+                typing_->commit();
         });
     }
     connect(&document_, &LevelDocument::settingsChanged, this, &SettingsPanel::showSettings);
     showSettings();
+}
+
+SettingsPanel::~SettingsPanel()
+{
+    // What was typed stays.
+    if (typing_)
+        typing_->commit();
 }
 
 void SettingsPanel::typed(Setting setting)
@@ -44,8 +42,12 @@ void SettingsPanel::typed(Setting setting)
     const std::string text = fieldText(fields_[static_cast<std::size_t>(setting)]);
     if (text == settingText(document_.settings(), setting))
         return;
-    if (document_.editTag() != editTagOf(setting))
-        document_.beginEdit(QStringLiteral("Edit setting"), editTagOf(setting));
+    if (!typing_ || !typing_->isOpen() || typingSetting_ != setting) {
+        if (typing_)
+            typing_->commit();
+        typing_.emplace(document_, QStringLiteral("Edit setting"), Transaction::Span::Continuous);
+        typingSetting_ = setting;
+    }
     document_.setSetting(setting, text);
 }
 
@@ -64,9 +66,7 @@ void SettingsPanel::showSettings()
 
 bool SettingsPanel::readyToGenerate() const
 {
-    const LevelSettings& s = document_.settings();
-    return holdsNumbers(s.startPosition, 6) && holdsNumbers(s.backgroundColor, 3) && !s.framesLR.empty()
-        && !s.title.empty() && !s.author.empty() && !s.versionMajor.empty() && !s.versionMinor.empty();
+    return kes::readyToGenerate(document_.settings());
 }
 
 void SettingsPanel::updateMarks()

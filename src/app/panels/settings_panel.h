@@ -4,10 +4,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QObject>
 
-#include "app/main_dialog_controls.h"
+#include "app/panels/panel_controls.h"
 #include "document/level_document.h"
 
 class QLineEdit;
@@ -18,7 +19,8 @@ class SettingsPanel : public QObject {
     Q_OBJECT
 
 public:
-    SettingsPanel(LevelDocument& document, const MainDialogControls& controls, QObject* parent = nullptr);
+    SettingsPanel(LevelDocument& document, const SettingsControls& controls, QObject* parent = nullptr);
+    ~SettingsPanel() override;
 
     // What "Generate Level..." needs: title, author and both version numbers
     // not empty; the start position six numbers, the background colour three
@@ -33,6 +35,9 @@ private:
     LevelDocument& document_;
     std::array<QLineEdit*, kSettingCount> fields_;
     bool showing_ = false; // texts set now are not edits
+    // The typing of one field: one undo step, closed when it loses the focus.
+    std::optional<Transaction> typing_;
+    Setting typingSetting_ = Setting::Title;
 };
 
 } // namespace kes::editor

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/list_rows.h"
+#include "app/panels/list_rows.h"
 #include "app/panels/field_marks.h"
 #include "app/panels/line_edit_text.h"
 
 namespace kes::editor {
 
-TargetPanel::TargetPanel(LevelDocument& document, const MainDialogControls& controls, QObject* parent)
+TargetPanel::TargetPanel(LevelDocument& document, const TargetControls& controls, QObject* parent)
     : QObject(parent), RowForm(document, LevelTable::Targets, *controls.targetList, showTargetRow), ui_(controls)
 {
     setUpTargetRows(*ui_.targetList);

@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-#include "app/main_dialog_controls.h"
+#include "app/panels/panel_controls.h"
 #include "app/panels/row_form.h"
-#include "app/target_form.h"
+#include "app/forms/target_form.h"
 
 namespace kes::editor {
 
@@ -14,7 +14,7 @@ class TargetPanel : public QObject, public RowForm<TargetForm, TargetEntry> {
     Q_OBJECT
 
 public:
-    TargetPanel(LevelDocument& document, const MainDialogControls& controls, QObject* parent = nullptr);
+    TargetPanel(LevelDocument& document, const TargetControls& controls, QObject* parent = nullptr);
 
     TargetForm form() const override;
     void showForm(const TargetForm& form) override;
@@ -27,7 +27,7 @@ protected:
     TargetForm formFrom(const TargetEntry& entry) const override;
 
 private:
-    const MainDialogControls& ui_;
+    const TargetControls& ui_;
 };
 
 } // namespace kes::editor

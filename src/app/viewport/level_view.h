@@ -1,0 +1,179 @@
+// The editor's 3D view of the level: draws the scene with PreviewRenderer
+// and hands each mouse and key event, in order, to its chain of tools
+// (tools/view_tool.h): the handles of the selection, the markers, the
+// right-click menu, the camera, and the click that selects a layer. It owns
+// what the tools share: the camera and its views, the grid, the ray through
+// a pixel, the point under the mouse, and the one drag that runs at a time.
+// Given the level document, the tools edit it; each drag is one undo step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QOpenGLWidget>
+#include <QPoint>
+
+#include "app/viewport/overlay_geometry.h"
+#include "app/viewport/preview_camera.h"
+#include "app/viewport/preview_renderer.h"
+#include "document/level_document.h"
+#include "scene/edit_handles.h"
+#include "scene/scene.h"
+#include "scene/surface_picker.h"
+
+namespace kes::editor {
+
+class HandleTool;
+class LevelDocument;
+class SurfaceFinder;
+class ViewDrag;
+class ViewTool;
+struct ViewInput;
+
+// What the view asks of the editor around it; by default it asks the
+// document directly.
+struct ViewRequests {
+    // Selects `item` as a click in the lists would (a form holding edits
+    // may ask first); false when it is not selected.
+    std::function<bool(const SelectionItem&)> choose;
+    // Adds a target (one undo step named `text`) and selects it; says so
+    // when the table is full.
+    std::function<void(const TargetEntry&, const QString&)> addTarget;
+};
+
+class LevelView : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    explicit LevelView(QWidget* parent = nullptr);
+    ~LevelView() override;
+
+    // The level the view edits; none: the view only shows.
+    void setDocument(LevelDocument* document);
+    LevelDocument* document() const { return document_; }
+    void setRequests(ViewRequests requests) { requests_ = std::move(requests); }
+    // Selects `item` through the requests; false when it is not selected.
+    bool choose(const SelectionItem& item);
+    void addTarget(const TargetEntry& entry, const QString& text);
+
+    // The scene to show; the camera frames it the first time one arrives
+    // with something in it and all its files read.
+    void setScene(std::shared_ptr<const Scene> scene);
+    const Scene* scene() const { return scene_.get(); }
+    void setSelection(const PreviewSelection& selection);
+    // Shows animation frame `frame`; `moving`, the layers where the motion
+    // playback has them at that frame.
+    void setFrame(int frame, bool moving);
+    int frame() const { return frame_; }
+    bool moving() const { return moving_; }
+
+    // Perspective, Top, Front or Side (keys 5, 7, 1 and 3).
+    void setMode(ViewMode mode);
+    ViewMode mode() const { return camera_.mode(); }
+    // The grid's step, whether drags land on it and whether it is drawn.
+    void setGrid(float step, bool snap, bool shown);
+    float gridStep() const { return gridStep_; }
+    bool snaps() const { return snap_; }
+
+    // "Frame all": the whole level in view.
+    void frameAll();
+    // "Frame selection": the selected layer (where it is shown at this
+    // frame) or target in view; the whole level when nothing is selected.
+    // The key F.
+    void frameSelection();
+    // The view from the start position along its direction, in perspective.
+    // The start marker is not drawn while the eye stands at it, whichever
+    // way it came there; orbiting or framing away shows it again.
+    void viewFromStart();
+
+    // Whether the start is selected (a click on its marker): its handles
+    // show and the arrow keys move it.
+    bool startSelected() const;
+    // The handles the tools show for what is selected.
+    std::vector<EditHandle> selectionHandles() const;
+    // The handle or marker under the mouse, as last seen.
+    std::optional<EditHandle> hovered() const;
+    // Whether a drag runs (or a press waits to become one).
+    bool dragging() const;
+    // The ray from the eye through a point of the view.
+    std::optional<Ray> rayAt(const QPointF& pixel) const;
+    // Where a right click at `pixel` places things: the first point of a
+    // layer with Collision under it, else the grid's plane (on the grid when
+    // snapping); none when the ray meets neither.
+    std::optional<ScenePoint> placeAt(const QPointF& pixel) const;
+    // The first point of a layer (with Collision only, `collidingOnly`) the
+    // ray meets, as the view shows the layers now.
+    std::optional<SurfacePoint> surfaceAt(const Ray& ray, bool collidingOnly) const;
+    // Whether the start's marker is drawn (not while the eye stands at it).
+    bool startShown() const { return renderer_.startShown(); }
+    // The half size at which handles are picked: a few pixels on the screen
+    // at the point looked at.
+    float handleSize() const;
+    // True while the surfaces of the last scene are being prepared for the
+    // point under the mouse.
+    bool preparingSurfaces() const;
+
+    const PreviewCamera& camera() const { return camera_; }
+    PreviewCamera& camera() { return camera_; }
+    // Why nothing is drawn, once OpenGL failed to start; empty otherwise.
+    const QString& failure() const { return failure_; }
+    const PreviewRenderer& renderer() const { return renderer_; }
+
+signals:
+    // Drawing can't start (the reason); emitted once.
+    void failed(const QString& reason);
+    // The largest texture side this display's OpenGL takes, once it is known.
+    void largestTextureFound(int side);
+    void modeChanged(kes::ViewMode mode);
+    // The keys [ and ]: one grid size down or up.
+    void gridStepRequested(int steps);
+    // What the mouse is over (`x 1.25  y 0.00  z -3.50`), or what a drag is
+    // changing and by how much; empty when neither.
+    void pointerText(const QString& text);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void releaseGraphics();
+    ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
+    void hover(const QPointF& pixel);
+    void endDrag(bool cancelled);
+    bool viewKey(const QKeyEvent& event);
+    void drawEditing();
+
+    PreviewRenderer renderer_;
+    PreviewCamera camera_;
+    std::shared_ptr<const Scene> scene_;
+    PreviewSelection selection_;
+    LevelDocument* document_ = nullptr;
+    ViewRequests requests_;
+    SurfaceFinder* surfaces_;
+    int frame_ = 0;
+    bool moving_ = false;
+    bool framed_ = false;
+    bool ready_ = false;
+    bool sceneChanged_ = false;
+    QString failure_;
+    float gridStep_ = 1;
+    bool snap_ = true;
+    bool gridShown_ = true;
+    // The chain, in the order events go through it, and those of its tools
+    // that show handles.
+    std::vector<std::unique_ptr<ViewTool>> tools_;
+    std::vector<HandleTool*> handleTools_;
+    // A press a tool took, until it drags or is released, and the drag.
+    ViewTool* pressedBy_ = nullptr;
+    std::unique_ptr<ViewInput> pressed_;
+    std::unique_ptr<ViewDrag> drag_;
+};
+
+} // namespace kes::editor
