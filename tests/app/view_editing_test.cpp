@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include "app/forms/target_form.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/level_view.h"
 #include "app/viewport/scene_loader.h"
@@ -86,6 +87,11 @@ private slots:
     void theRightClickMenuPlacesThingsOnTheSurface();
     void aTriggerFaceHandleChangesExactlyItsNumber();
     void theMotionEndHandleSetsTheSpeed();
+    void aDragSurvivesUpdatingAnotherFieldOfTheForm();
+    void escapeInTheViewClearsTheSelectionAndNeverClosesTheEditor();
+    void aRightButtonDragRunsNoMenuItem();
+    void viewKeysChangeNothingDuringADrag();
+    void theMenuSaysWhenTheTargetTableIsFull();
     void theStartRingTurnsInFifteenDegreeSteps();
     void arrowKeysMoveTheSelectionByAGridStep();
     void thePointUnderTheMouseIsShown();
@@ -440,6 +446,121 @@ void ViewEditingTest::aTriggerFaceHandleChangesExactlyItsNumber()
     after = numbersOf(textOf(dialog, kTriggerArea));
     expected[0] = "4.0000";
     QCOMPARE(after, expected);
+}
+
+void ViewEditingTest::aDragSurvivesUpdatingAnotherFieldOfTheForm()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    clickRow(dialog, kLayerList, 1);
+    chooseView("Top view");
+    QTRY_VERIFY(handle(HandleKind::TriggerFace, 1));
+    // A speed typed and not applied, then the trigger area's high x face
+    // dragged: the form shows the drag at once and keeps the typed speed.
+    typeInto(dialog, kSpeed, "0.2,0,0");
+    const auto face = handle(HandleKind::TriggerFace, 1);
+    const QPoint from = pixelOf(face->position);
+    const float perUnit = 1 / view()->camera().unitsPerPixel(view()->size());
+    drag(from, from + QPoint(static_cast<int>(2 * perUnit), 0));
+    QCOMPARE(numbersOf(textOf(dialog, kTriggerArea))[1], QString("4.0000"));
+    QCOMPARE(textOf(dialog, kSpeed), QString("0.2,0,0"));
+    // "Update" writes the speed and leaves the drag as it is.
+    click(dialog, kUpdateLayer);
+    const LayerEntry& layer = document.layers().at(1);
+    QCOMPARE(triggerAreaToTypedOrder(layer.triggerArea)[1], 4.0f);
+    QCOMPARE(layer.speed[0], 0.2f);
+    QCOMPARE(document.undoStack().undoText(), QString("Update layer"));
+    // Undo takes back the update only, and the form shows the row again.
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(document.layers().at(1).speed[0], 0.1f);
+    QCOMPARE(triggerAreaToTypedOrder(document.layers().at(1).triggerArea)[1], 4.0f);
+}
+
+void ViewEditingTest::escapeInTheViewClearsTheSelectionAndNeverClosesTheEditor()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    clickRow(dialog, kTargetList, 0);
+    clickRow(dialog, kLayerList, 1);
+    view()->setFocus();
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QVERIFY(document.selection().empty());
+    QCOMPARE(listOf(dialog, kTargetList)->currentRow(), -1);
+    QCOMPARE(listOf(dialog, kLayerList)->currentRow(), -1);
+    // Again, with nothing selected and no change to keep: still open.
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog_->services.questions.empty());
+}
+
+void ViewEditingTest::aRightButtonDragRunsNoMenuItem()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    const int steps = document.undoStack().count();
+    // A designer looking around: pressed, moved over where the menu's first
+    // item would be, released.
+    const QPoint at = pixelOf({-4, kFloor, 2});
+    QTest::mousePress(view(), Qt::RightButton, {}, at);
+    QVERIFY(!QApplication::activePopupWidget());
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(view(), at + QPoint(10 * i, 6 * i));
+    QTest::mouseRelease(view(), Qt::RightButton, {}, at + QPoint(40, 24));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(document.targets().count(), 1);
+    QCOMPARE(document.undoStack().count(), steps);
+    // Released where it was pressed: the menu.
+    QTest::mouseClick(view(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QApplication::activePopupWidget()->close();
+}
+
+void ViewEditingTest::viewKeysChangeNothingDuringADrag()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    chooseView("Top view");
+    const int steps = document.undoStack().count();
+    const QPoint from = pixelOf({3, kFloor, -2});
+    drag(from, from + QPoint(90, 0), [&] {
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_3, Qt::Key_5, Qt::Key_F, Qt::Key_Right})
+            QTest::keyClick(view(), key);
+        QCOMPARE(view()->mode(), ViewMode::Top);
+    });
+    QVERIFY(document.targets().at(0).x > 3);
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    QCOMPARE(document.undoStack().undoText(), QString("Move Target"));
+    // After it the keys work again.
+    QTest::keyClick(view(), Qt::Key_5);
+    QCOMPARE(view()->mode(), ViewMode::Perspective);
+}
+
+void ViewEditingTest::theMenuSaysWhenTheTargetTableIsFull()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    {
+        Transaction filling(document, "Add targets");
+        while (document.targets().count() < kTableCapacity)
+            document.addRow(TargetEntry{0, kFloor, 0, 0}, "Add target");
+        filling.commit();
+    }
+    const int steps = document.undoStack().count();
+    QTest::mouseClick(view(), Qt::RightButton, {}, pixelOf({-4, kFloor, 2}));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QAction* goal = menu->actions().at(0);
+    QCOMPARE(goal->text(), QString("Add goal target here"));
+    goal->trigger();
+    menu->close();
+    // As "< Add <" says it.
+    const auto& messages = dialog_->services.messages;
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].text, targetLimitText());
+    QCOMPARE(messages[0].caption, std::string(kTargetLimitCaption));
+    QCOMPARE(document.targets().count(), kTableCapacity);
+    QCOMPARE(document.undoStack().count(), steps);
 }
 
 void ViewEditingTest::theMotionEndHandleSetsTheSpeed()
