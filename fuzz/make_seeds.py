@@ -144,6 +144,24 @@ def layer(kind, flags, params, frames, textures):
         struct.pack("<H", len(textures)) + b"".join(textures)
 
 
+# --- PNG ---------------------------------------------------------------------
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, colour_type, depth, samples, palette=b"", transparency=b"", interlaced=False):
+    """A PNG whose rows (filter 0, each a list of sample bytes) are given."""
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1 if interlaced else 0)
+    raw = b"".join(b"\0" + bytes(row) for row in samples)
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+    if palette:
+        out += png_chunk(b"PLTE", palette)
+    if transparency:
+        out += png_chunk(b"tRNS", transparency)
+    return out + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b"")
+
+
 def main():
     write("obj_reader", "triangle.obj", TRIANGLE)
     write("obj_reader", "forms.obj", FORMS)
@@ -156,6 +174,14 @@ def main():
     write("bmp_reader", "v5_5x1.bmp", bmp(5, 1, header_size=124))
     write("bmp_reader", "gap_4x1.bmp", bmp(4, 1, gap=8))
     write("bmp_reader", "empty_0x0.bmp", bmp(0, 0))
+
+    write("png_reader", "rgb_3x2.png", png(3, 2, 2, 8, [[255, 0, 0, 0, 255, 0, 0, 0, 255], [9] * 9]))
+    write("png_reader", "grey16_2x1.png", png(2, 1, 0, 16, [[0, 1, 255, 254]]))
+    write("png_reader", "palette_4x1.png", png(4, 1, 3, 2, [[0b00011011]], palette=bytes(range(12)),
+                                               transparency=b"\xff\xff\xff\x00"))
+    write("png_reader", "rgba_1x2.png", png(1, 2, 6, 8, [[1, 2, 3, 255], [4, 5, 6, 128]]))
+    # 2 x 1 grey, interlaced: pass 1 holds pixel 0, pass 6 pixel 1.
+    write("png_reader", "interlaced_2x1.png", png(2, 1, 0, 8, [[10], [20]], interlaced=True))
 
     write("project_file", "empty.kgp", project([], []))
     write("project_file", "two_layers.kgp", project(

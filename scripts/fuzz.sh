@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${KESGEN_FUZZ_BUILD:-build-fuzz}
 jobs=${KESGEN_FUZZ_JOBS:-2}
-targets=(obj_reader bmp_reader project_file level_reader)
+targets=(obj_reader bmp_reader png_reader project_file level_reader)
 
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz: clang++-14 is missing; run scripts/install-deps.sh" >&2
@@ -32,9 +32,10 @@ cmake --build "$build" --target kesgen-cli "${targets[@]/#/fuzz_}" -- -j "$(npro
 # the level generated from it.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{obj_reader,bmp_reader,project_file,level_reader}
+mkdir -p "$seeds"/{obj_reader,bmp_reader,png_reader,project_file,level_reader}
 cp examples/*.obj "$seeds/obj_reader/"
 cp examples/*.bmp "$seeds/bmp_reader/"
+cp examples/*.png "$seeds/png_reader/"
 cp examples/example.kgp "$seeds/project_file/"
 "$build/src/cli/kesgen-cli" generate examples/example.kgp -o "$seeds/level_reader/example.kes" >/dev/null
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  zlib1g-dev libgtest-dev libgmock-dev
+  zlib1g-dev libpng-dev libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libqt6opengl6-dev
   xvfb xauth libgl1-mesa-dri
@@ -15,6 +15,8 @@ packages=(
   # The Debian package and the desktop files: making and checking them.
   dpkg-dev file help2man lintian desktop-file-utils appstream man-db
   shared-mime-info xdg-utils libfile-mimeinfo-perl x11-utils
+  # The Blender add-on's tests run Debian's Blender headless.
+  blender
   # kesgen-cli and the core for Windows, and Wine to run them.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )

@@ -28,7 +28,7 @@ fi
 echo "== windows: building the core, kesgen-cli.exe and the core's tests in $build" >&2
 mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DKESGEN_BUILD_EDITOR=OFF -DKESGEN_BUILD_TESTS=ON >"$build/configure.log" 2>&1 \
+  -DCMAKE_BUILD_TYPE=Release -DKESGEN_BUILD_EDITOR=OFF -DKESGEN_BUILD_TESTS=ON -DKESGEN_PNG=OFF >"$build/configure.log" 2>&1 \
   || { tail -n 40 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || { tail -n 60 "$build/build.log" >&2; exit 1; }
 

@@ -104,6 +104,22 @@ foreach(file ${editor_files})
   endforeach()
 endforeach()
 
+# The Blender add-on (blender/kestrin_level) uses Blender's own API and
+# Python's standard library only, and reaches kesgen through kesgen-cli.
+set(allowed_python bpy bpy_extras gpu gpu_extras mathutils importlib json math os re shutil struct subprocess
+                   tempfile)
+file(GLOB addon_files ${SOURCE_DIR}/../blender/kestrin_level/*.py)
+foreach(file ${addon_files})
+  file(STRINGS ${file} imports REGEX "^[ \t]*(import|from)[ \t]+[A-Za-z_]")
+  foreach(line ${imports})
+    if(line MATCHES "^[ \t]*(import|from)[ \t]+([A-Za-z_]+)")
+      list(FIND allowed_python ${CMAKE_MATCH_2} found)
+      if(found EQUAL -1)
+        list(APPEND problems "${file}: ${line}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
 if(problems)
   list(JOIN problems "\n" text)
   message(FATAL_ERROR "includes that go up the layers:\n${text}")

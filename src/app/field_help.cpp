@@ -37,7 +37,7 @@ constexpr std::array kFieldHelp = std::to_array<FieldHelp>({
      "wave_000001.obj, wave_000002.obj and so on.\nA path; relative paths start at the project's folder.\n"
      "Example: ground.obj"},
     {kBmpFile,
-     "The layer's texture: an uncompressed 24-bit BMP file (needed when Draw is on).\n"
+     "The layer's texture: an uncompressed 24-bit BMP or a PNG file (needed when Draw is on).\n"
      "A path; relative paths start at the project's folder.\nExample: grass.bmp"},
     {kDraw, "On: the layer is drawn with its texture (BMP File). Off: it is not drawn, for example an invisible wall."},
     {kCollision, "On: the player collides with the layer's triangles. Off: the player passes through."},

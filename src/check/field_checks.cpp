@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "assets/bmp_reader.h"
+#include "assets/texture_reader.h"
 #include "generate/layer_files.h"
 #include "levelfile/layer_descriptor.h"
 #include "model/file_io.h"
@@ -176,10 +176,11 @@ FieldCheck checkTextureFile(const std::string& stored, const std::string& projec
     const LocatedFile located = locateStoredFile(stored, projectFolder);
     if (!fileExists(located.path))
         return FieldCheck::problem(describe(stored, located.path) + missingText(located.path));
-    // The headers and the file's length tell all a texture can fail for;
-    // its pixels are not read (a large one would cost the editor seconds).
+    // A BMP's headers and the file's length tell all it can fail for; its
+    // pixels are not read (a large one would cost the editor seconds). A
+    // PNG's pixels are read only when it can hold transparency.
     std::int32_t width = 0, height = 0;
-    if (Status inspected = inspectBitmap(located.path, width, height); !inspected)
+    if (Status inspected = inspectTexture(located.path, width, height); !inspected)
         return FieldCheck::problem(inspected.reason());
     if (located.relinked)
         return FieldCheck::note(quoteText(stored) + " doesn't exist; generation uses '" + located.path

@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "assets/bmp_reader.h"
+#include "assets/texture_reader.h"
 #include "assets/obj_reader.h"
 #include "extract/level_extraction.h"
 #include "levelfile/layer_descriptor.h"
@@ -59,7 +59,7 @@ Status encodeLayer(const LayerEntry& entry, const InMemoryFiles& files, std::vec
         const std::vector<std::uint8_t>* bytes = files.find(entry.bmpPath);
         if (!bytes)
             return Status::failure("no file '" + entry.bmpPath + "'");
-        if (Status decoded = decodeBitmap(*bytes, entry.bmpPath, image); !decoded)
+        if (Status decoded = decodeTexture(*bytes, entry.bmpPath, image); !decoded)
             return decoded;
         d.textureCount = 1;
     }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "assets/bmp_reader.h"
+#include "assets/texture_reader.h"
 
 namespace kes {
 namespace {
@@ -24,7 +24,7 @@ Status loadTextureSet(const std::optional<std::string>& bmpPath, LayerDescriptor
     if (!bmpPath)
         return Status::success();
     BitmapImage image;
-    Status status = loadBitmap(*bmpPath, image);
+    Status status = loadTexture(*bmpPath, image);
     if (!status)
         return status;
     if (image.width < 0 || image.height < 0 || image.width > 0xFFFF || image.height > 0xFFFF)

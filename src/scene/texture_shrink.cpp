@@ -116,7 +116,7 @@ Status loadShownTexture(const std::string& path, std::int32_t largest, ShownText
 {
     texture = ShownTexture{};
     ShrinkingReceiver receiver(largest, texture);
-    Status status = streamBitmap(path, receiver);
+    Status status = streamTexture(path, receiver);
     if (!status) {
         texture = ShownTexture{};
         return status;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets/bmp_reader.h"
+#include "assets/texture_reader.h"
 #include "model/status.h"
 
 namespace kes {
@@ -65,7 +65,7 @@ struct ShownTexture {
     std::int32_t fileHeight = 0;
 };
 
-// Reads the BMP file at `path` (failing as loadBitmap does) shrunk by the
+// Reads the BMP or PNG file at `path` (failing as loadTexture does) shrunk by the
 // factor that brings it to `largest` (shrinkFactor), while it is read: no
 // more than the shrunk pixels and a few rows of the file are held at once.
 Status loadShownTexture(const std::string& path, std::int32_t largest, ShownTexture& texture);

@@ -658,7 +658,7 @@ void EditorShellTest::browseFillsTheFieldOrLeavesIt()
     QVERIFY(sameFilter(services.fileRequests[0].filter, kObjFilter));
     QCOMPARE(services.fileRequests[0].filter.description,
              std::string("Wavefront OBJ (Triangulated, with Normals and UV Coords)(*.obj)"));
-    QCOMPARE(services.fileRequests[2].filter.description, std::string("Bitmap Texture (24 bit)(*.bmp)"));
+    QCOMPARE(services.fileRequests[2].filter.description, std::string("Texture, 24-bit BMP or PNG (*.bmp *.png)"));
     QCOMPARE(services.fileRequests[2].filter.defaultExtension, std::string("bmp"));
     QVERIFY(services.messages.empty());
 }

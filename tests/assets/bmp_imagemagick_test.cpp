@@ -1,6 +1,9 @@
 // Bitmaps written by ImageMagick, read here and by ImageMagick itself, must
-// give the same pixels.
+// give the same pixels; and a PNG must read as the bitmap that the guide's
+// ImageMagick command makes of it.
 #include "assets/bmp_reader.h"
+#include "assets/png_reader.h"
+#include "assets/texture_reader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "model/byte_order.h"
+#include "support/png_builder.h"
 #include "support/temp_dir.h"
 
 namespace kes {
@@ -220,6 +224,97 @@ TEST_F(BmpFromImageMagick, TheGuidesCommandGivesA24BitBitmapFromAnyPng)
     Status status = loadBitmap(dir_.file("few.bmp"), image);
     ASSERT_FALSE(status);
     EXPECT_THAT(status.reason(), ::testing::HasSubstr("save it as a 24-bit bitmap"));
+}
+
+// A PNG layer and its converted BMP must make the same level: the reader's
+// pixels of every kind of PNG are those of the bitmap that
+//   convert in.png -type truecolor BMP3:out.bmp
+// makes of it, rows in the bitmap's order, 16-bit samples rounded as
+// ImageMagick rounds them, interlaced or not.
+TEST_F(BmpFromImageMagick, APngReadsAsTheGuidesBitmapOfIt)
+{
+    if (!pngSupported())
+        GTEST_SKIP() << "built without PNG support";
+    struct Kind {
+        const char* name;
+        int colourType;
+        int bitDepth;
+        std::uint32_t width, height;
+    };
+    const Kind kinds[] = {
+        {"RGB, 8 bits", 2, 8, 13, 7},   {"RGB, 16 bits, every value", 2, 16, 256, 86},
+        {"grey, 1 bit", 0, 1, 11, 5},   {"grey, 2 bits", 0, 2, 9, 4},
+        {"grey, 4 bits", 0, 4, 7, 3},   {"grey, 8 bits", 0, 8, 256, 2},
+        {"grey, 16 bits, every value", 0, 16, 256, 256},
+        {"palette, 1 bit", 3, 1, 10, 3}, {"palette, 2 bits", 3, 2, 6, 6},
+        {"palette, 4 bits", 3, 4, 17, 4}, {"palette, 8 bits", 3, 8, 16, 16},
+        {"grey and alpha, opaque", 4, 8, 5, 5}, {"grey and alpha, 16 bits, opaque", 4, 16, 6, 2},
+        {"RGBA, opaque", 6, 8, 8, 3},    {"RGBA, 16 bits, opaque", 6, 16, 3, 9},
+    };
+    std::mt19937 random(7);
+    for (const Kind& kind : kinds)
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (interlaced ? ", interlaced" : ""));
+            test::PngPicture picture;
+            picture.width = kind.width;
+            picture.height = kind.height;
+            picture.colourType = kind.colourType;
+            picture.bitDepth = kind.bitDepth;
+            picture.interlaced = interlaced;
+            const int channels = test::pngChannels(kind.colourType);
+            const std::uint32_t top = (1u << kind.bitDepth) - 1;
+            const std::size_t count = std::size_t(kind.width) * kind.height * channels;
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool alpha = (kind.colourType == 4 && i % 2 == 1) || (kind.colourType == 6 && i % 4 == 3);
+                // Every value once where the picture has room for them all.
+                const std::uint32_t value = count >= std::size_t(top) + 1 && kind.bitDepth >= 8
+                                          ? static_cast<std::uint32_t>(i % (std::size_t(top) + 1))
+                                          : random() % (top + 1);
+                picture.samples.push_back(static_cast<std::uint16_t>(alpha ? top : value));
+            }
+            if (kind.colourType == 3) {
+                for (std::uint32_t entry = 0; entry <= top; ++entry)
+                    for (int c = 0; c < 3; ++c)
+                        picture.palette.push_back(static_cast<std::uint8_t>(random()));
+                // A transparent entry no pixel uses, and opaque ones.
+                picture.transparency.assign(top + 1, 255);
+                picture.transparency.back() = 0;
+                for (std::uint16_t& index : picture.samples)
+                    index = static_cast<std::uint16_t>(index % top);
+            }
+            const std::string png = dir_.file("in.png");
+            const std::string bmp = dir_.file("out.bmp");
+            test::writeFile(png, test::encodePng(picture));
+            ASSERT_TRUE(run(convert_, {png, "-type", "truecolor", "BMP3:" + bmp}));
+            BitmapImage fromBmp, fromPng;
+            Status status = loadBitmap(bmp, fromBmp);
+            ASSERT_TRUE(status) << status.reason();
+            status = loadTexture(png, fromPng);
+            ASSERT_TRUE(status) << status.reason();
+            EXPECT_EQ(fromPng.width, fromBmp.width);
+            EXPECT_EQ(fromPng.height, fromBmp.height);
+            EXPECT_TRUE(fromPng.pixels == fromBmp.pixels);
+        }
+
+    // PNGs that ImageMagick itself writes: a photo, 16 bits, and one of few
+    // colours, which it saves with a palette.
+    const std::vector<std::vector<std::string>> made = {
+        {"-size", "31x17", "plasma:fractal"},
+        {"-size", "12x9", "gradient:red-blue", "-depth", "16"},
+        {"-size", "7x2", "xc:red", "-fill", "blue", "-draw", "point 1,1"},
+    };
+    for (const auto& arguments : made) {
+        SCOPED_TRACE(arguments.back());
+        std::vector<std::string> make = arguments;
+        make.push_back(dir_.file("made.png"));
+        ASSERT_TRUE(run(convert_, make));
+        ASSERT_TRUE(run(convert_, {dir_.file("made.png"), "-type", "truecolor", "BMP3:" + dir_.file("made.bmp")}));
+        BitmapImage fromBmp, fromPng;
+        ASSERT_TRUE(loadBitmap(dir_.file("made.bmp"), fromBmp));
+        Status status = loadTexture(dir_.file("made.png"), fromPng);
+        ASSERT_TRUE(status) << status.reason();
+        EXPECT_TRUE(fromPng.pixels == fromBmp.pixels);
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "check/level_inputs.h"
 #include "check/project_check.h"
 #include "generate/generate_level.h"
+#include "assets/png_reader.h"
+#include "support/png_builder.h"
 #include "support/hostile_inputs.h"
 
 namespace kes {
@@ -81,6 +83,14 @@ TEST(HostileInputs, TheSameProjectWithRegularFilesPassesBoth)
         std::filesystem::remove(c.file);
         if (c.file.ends_with(".bmp"))
             test::writeBmp(c.file, 3, 2, test::fixturePixels(3, 2));
+        else if (c.file.ends_with(".png") && !pngSupported())
+            continue; // refused with a reason of its own, tested with the reader
+        else if (c.file.ends_with(".png"))
+            test::writeFile(c.file, test::encodePng({.width = 3,
+                                                     .height = 2,
+                                                     .colourType = 0,
+                                                     .bitDepth = 8,
+                                                     .samples = {1, 2, 3, 4, 5, 6}}));
         else
             test::writeObj(c.file, test::fixtureTriangles(1, 5));
         const std::optional<Outcome> outcome = runEveryPath(c, 1);

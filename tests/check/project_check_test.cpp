@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/png_reader.h"
+#include "check/field_checks.h"
 #include "check/project_check.h"
+#include "support/png_builder.h"
 #include "support/level_fixtures.h"
 #include "model/file_io.h"
 #include "model/project_file.h"
@@ -319,6 +322,31 @@ TEST(ProjectCheck, AProjectFileThatCannotBeReadIsOneError)
     }
     ASSERT_TRUE(saveProject(goodProject(dir), dir.file("good.kgp")));
     EXPECT_TRUE(checkProjectFile(dir.file("good.kgp")).problems.empty());
+}
+
+// The field mark of a PNG texture: a good one is fine, a transparent or
+// damaged one is marked with the reason generation would give.
+TEST(TextureFieldCheck, APngIsMarkedAsGenerationWouldJudgeIt)
+{
+    if (!pngSupported())
+        GTEST_SKIP() << "built without PNG support";
+    test::TempDir dir;
+    test::PngPicture opaque{.width = 2, .height = 1, .colourType = 6, .bitDepth = 8,
+                            .samples = {1, 2, 3, 255, 4, 5, 6, 255}};
+    test::PngPicture seeThrough = opaque;
+    seeThrough.samples[7] = 0;
+    test::Bytes cut = test::encodePng(opaque);
+    cut.resize(cut.size() - 20);
+    test::writeFile(dir.file("opaque.png"), test::encodePng(opaque));
+    test::writeFile(dir.file("clear.png"), test::encodePng(seeThrough));
+    test::writeFile(dir.file("cut.png"), cut);
+    EXPECT_EQ(checkTextureFile("opaque.png", dir.path().string()).mark, FieldCheck::Mark::None);
+    const FieldCheck clear = checkTextureFile("clear.png", dir.path().string());
+    EXPECT_EQ(clear.mark, FieldCheck::Mark::Problem);
+    EXPECT_NE(clear.reason.find("is not fully opaque"), std::string::npos) << clear.reason;
+    const FieldCheck damaged = checkTextureFile("cut.png", dir.path().string());
+    EXPECT_EQ(damaged.mark, FieldCheck::Mark::Problem);
+    EXPECT_NE(damaged.reason.find("ends inside its chunk 'IDAT'"), std::string::npos) << damaged.reason;
 }
 
 } // namespace

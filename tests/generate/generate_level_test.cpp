@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/png_reader.h"
 #include "generate/generate_level.h"
+#include "support/png_builder.h"
 #include "support/level_fixtures.h"
 #include "levelfile/level_reader.h"
 #include "model/number_text.h"
@@ -346,6 +348,45 @@ TEST(GenerateLevel, ReaderWarningsComeWithTheResult)
     ASSERT_FALSE(result.warnings.empty());
     EXPECT_EQ(result.warnings[0].line, 4);
     EXPECT_NE(result.warnings[0].file.find("odd.obj"), std::string::npos);
+}
+
+// A PNG texture and the bitmap of the same picture (its rows bottom first)
+// make the same level, byte for byte, whether the PNG is interlaced or not.
+TEST(GenerateLevel, APngLayerMakesTheSameLevelAsItsBitmap)
+{
+    if (!pngSupported())
+        GTEST_SKIP() << "built without PNG support";
+    TempDir dir;
+    test::writeObj(dir.file("mesh.obj"), test::fixtureTriangles(3));
+    const int width = 19, height = 11;
+    const test::Bytes topFirst = test::fixturePixels(width, height);
+    test::Bytes bottomFirst;
+    for (int row = height - 1; row >= 0; --row)
+        bottomFirst.insert(bottomFirst.end(), topFirst.begin() + row * width * 3,
+                           topFirst.begin() + (row + 1) * width * 3);
+    test::writeBmp(dir.file("tex.bmp"), width, height, bottomFirst);
+    test::PngPicture picture{.width = width, .height = height, .colourType = 2, .bitDepth = 8};
+    picture.samples.assign(topFirst.begin(), topFirst.end());
+    test::writeFile(dir.file("tex.png"), test::encodePng(picture));
+    picture.interlaced = true;
+    test::writeFile(dir.file("laced.png"), test::encodePng(picture));
+
+    std::vector<test::Bytes> levels;
+    for (const char* texture : {"tex.bmp", "tex.png", "laced.png"}) {
+        SCOPED_TRACE(texture);
+        LevelProject project;
+        LayerEntry layer;
+        layer.objPath = dir.file("mesh.obj");
+        layer.bmpPath = dir.file(texture);
+        layer.draw = 1;
+        project.layers.append(layer);
+        const std::string out = dir.file(std::string(texture) + ".kes");
+        const GenerationResult result = generateLevel(project, out);
+        ASSERT_TRUE(result.status) << result.status.reason();
+        levels.push_back(test::readFile(out));
+    }
+    EXPECT_TRUE(levels[1] == levels[0]);
+    EXPECT_TRUE(levels[2] == levels[0]);
 }
 
 } // namespace

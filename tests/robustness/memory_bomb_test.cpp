@@ -13,7 +13,9 @@
 #include "assets/bmp_reader.h"
 #include "assets/largest_allocation.h"
 #include "assets/obj_reader.h"
+#include "assets/png_reader.h"
 #include "support/level_fixtures.h"
+#include "support/png_builder.h"
 #include "levelfile/level_reader.h"
 #include "model/project_file.h"
 
@@ -108,6 +110,12 @@ Bytes bitmapHead(std::uint32_t headerSize, std::int32_t width, std::int32_t heig
     return b;
 }
 
+void putU32BigEndian(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
 Bytes projectWithCounts(std::int32_t layers, std::int32_t targets, std::size_t fileSize)
 {
     LevelProject project;
@@ -137,6 +145,35 @@ bool readBitmap(std::span<const std::uint8_t> bytes)
 {
     BitmapImage image;
     return decodeBitmap(bytes, "claim.bmp", image).ok();
+}
+
+bool readPng(std::span<const std::uint8_t> bytes)
+{
+    BitmapImage image;
+    return decodePng(bytes, "claim.png", image).ok();
+}
+
+// A PNG whose header claims width x height pixels of 16-bit RGBA (8 bytes
+// each), with a compressed stream of `filler` zero rows: far fewer bytes than
+// its claim.
+Bytes pngClaim(std::uint32_t width, std::uint32_t height, bool interlaced, std::size_t filler)
+{
+    test::PngPicture p;
+    p.width = 1;
+    p.height = static_cast<std::uint32_t>(filler);
+    p.colourType = 6;
+    p.bitDepth = 16;
+    p.samples.assign(filler * 4, 0xFFFF);
+    Bytes file = test::encodePng(p);
+    // The same chunks under the claimed size (the header's checksum mended).
+    Bytes header(file.begin() + 16, file.begin() + 29);
+    putU32BigEndian(header.data(), width);
+    putU32BigEndian(header.data() + 4, height);
+    header[12] = interlaced ? 1 : 0;
+    Bytes claimed(file.begin(), file.begin() + 8);
+    test::appendPngChunk(claimed, "IHDR", header);
+    claimed.insert(claimed.end(), file.begin() + 33, file.end());
+    return claimed;
 }
 
 bool readProject(std::span<const std::uint8_t> bytes)
@@ -184,6 +221,11 @@ TEST(MemoryBombs, ClaimsBeyondTheInputAreNeverAllocated)
         {"bitmap: top-down 65535 x 65535 pixels in 60 bytes", bitmapHead(40, 65535, -65535, 54, 60), readBitmap,
          false},
         {"bitmap: pixels at offset 4 GiB", bitmapHead(40, 1, 1, 0xFFFFFFF0u, 60), readBitmap, false},
+        {"png: 65535 x 65535 pixels of 16-bit RGBA in a few bytes", pngClaim(65535, 65535, false, 1), readPng,
+         false},
+        {"png: interlaced, 65535 x 65535 pixels from 100000 rows of one pixel", pngClaim(65535, 65535, true, 100000),
+         readPng, false},
+        {"png: 2 x 65535 pixels from 1000 rows of one pixel", pngClaim(2, 65535, false, 1000), readPng, false},
         {"project: 32 layers in 100 bytes", projectWithCounts(32, 0, 1026 + 100), readProject, false},
         {"project: 32 targets in 20 bytes", projectWithCounts(0, 32, 1030 + 20), readProject, false},
         {"mesh: a million face lines without vertices", repeated("f\n", 1000000), readMesh, true},

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "assets/largest_allocation.h"
+#include "assets/png_reader.h"
+#include "support/png_builder.h"
 #include "support/bmp_builder.h"
 #include "support/layer_entries.h"
 #include "support/level_fixtures.h"
@@ -220,6 +222,29 @@ TEST(TextureShrink, TheSceneShowsALargeTextureSmallerAndSaysSo)
     EXPECT_EQ(whole.layers[0].texture->pixels, pixels);
     EXPECT_TRUE(whole.shrunkTextures.empty());
     EXPECT_EQ(cache.reads(), 3);
+}
+
+// A PNG is shown as its bitmap would be: read whole, then averaged down.
+TEST(TextureShrink, APngIsShownShrunkAsItsPixelsRead)
+{
+    if (!pngSupported())
+        GTEST_SKIP() << "built without PNG support";
+    test::TempDir dir;
+    const std::uint32_t width = 67, height = 40;
+    test::PngPicture picture{.width = width, .height = height, .colourType = 0, .bitDepth = 16, .interlaced = true};
+    for (std::uint32_t i = 0; i < width * height; ++i)
+        picture.samples.push_back(static_cast<std::uint16_t>(i * 37));
+    const test::Bytes file = test::encodePng(picture);
+    test::writeFile(dir.file("t.png"), file);
+    BitmapImage whole;
+    ASSERT_TRUE(decodePng(file, "t.png", whole));
+    ShownTexture shown;
+    const Status status = loadShownTexture(dir.file("t.png"), 16, shown);
+    ASSERT_TRUE(status) << status.reason();
+    EXPECT_EQ(shown.fileWidth, 67);
+    EXPECT_EQ(shown.fileHeight, 40);
+    EXPECT_EQ(std::pair(shown.image.width, shown.image.height), shrunkSize(67, 40, 5));
+    EXPECT_EQ(shown.image.pixels, shrinkPixels(whole.pixels, 67, 40, 5));
 }
 
 } // namespace

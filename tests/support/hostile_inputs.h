@@ -25,7 +25,8 @@
 namespace kes::test {
 
 // One hostile file standing as one input of a small project: a drawn
-// static layer (mesh.obj, tex.bmp) and an animation of two frames
+// static layer (mesh.obj, tex.bmp, or the hostile file as its BMP or PNG
+// texture) and an animation of two frames
 // (wave_000001.obj, wave_000002.obj), the files of each case in a folder of
 // its own.
 struct HostileCase {
@@ -55,7 +56,7 @@ inline std::vector<HostileCase> hostileCases(const TempDir& dir)
         {"a link to /dev/zero", "is not a regular file", "/dev/zero", false},
 #endif
     };
-    const char* const roles[] = {"mesh", "texture", "frame"};
+    const char* const roles[] = {"mesh", "texture", "PNG texture", "frame"};
     std::vector<HostileCase> cases;
     for (const Kind& kind : kinds) {
         for (const char* role : roles) {
@@ -67,9 +68,10 @@ inline std::vector<HostileCase> hostileCases(const TempDir& dir)
             writeObj((folder / "mesh.obj").string(), fixtureTriangles(2));
             writeObj((folder / "wave_000001.obj").string(), fixtureTriangles(1));
             writeBmp((folder / "tex.bmp").string(), 3, 2, fixturePixels(3, 2));
-            const std::string name = role == std::string("mesh")      ? "hostile.obj"
-                                   : role == std::string("texture") ? "hostile.bmp"
-                                                                      : "wave_000002.obj";
+            const std::string name = role == std::string("mesh")          ? "hostile.obj"
+                                   : role == std::string("texture")     ? "hostile.bmp"
+                                   : role == std::string("PNG texture") ? "hostile.png"
+                                                                          : "wave_000002.obj";
             if (role != std::string("frame"))
                 writeObj((folder / "wave_000002.obj").string(), fixtureTriangles(1, 5));
             c.file = (folder / name).string();
@@ -87,7 +89,8 @@ inline std::vector<HostileCase> hostileCases(const TempDir& dir)
             c.reason = kind.reason;
             LayerEntry still;
             still.objPath = role == std::string("mesh") ? name : "mesh.obj";
-            still.bmpPath = role == std::string("texture") ? name : "tex.bmp";
+            const bool texture = role == std::string("texture") || role == std::string("PNG texture");
+            still.bmpPath = texture ? name : "tex.bmp";
             still.draw = 1;
             still.collision = 1;
             c.project.layers.append(still);

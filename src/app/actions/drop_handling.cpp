@@ -58,7 +58,8 @@ private:
             return DropKind::Project;
         if (target == targets_.objField && files.size() == 1 && hasExtension(files[0], ".obj"))
             return DropKind::Mesh;
-        if (target == targets_.bmpField && files.size() == 1 && hasExtension(files[0], ".bmp"))
+        if (target == targets_.bmpField && files.size() == 1
+            && (hasExtension(files[0], ".bmp") || hasExtension(files[0], ".png")))
             return DropKind::Texture;
         if (targets_.layerList && target == targets_.layerList->viewport()) {
             for (const std::string& file : files)
