@@ -1,12 +1,11 @@
 #include "app/generation/background_generation.h"
 
 #include <condition_variable>
-#include <exception>
 #include <mutex>
-#include <thread>
 
-#include <QEventLoop>
 #include <QMetaObject>
+
+#include "app/generation/work_while_events_run.h"
 
 namespace kes::editor {
 
@@ -14,11 +13,9 @@ GenerationResult generateWhileEventsRun(const LevelProject& project, const std::
                                         GenerationOptions options,
                                         const std::function<void(int layer, int layerCount)>& showProgress)
 {
-    QEventLoop loop;
     // The worker's reports are queued to `mailbox` and run here, in the order
-    // the worker sent them; the last one ends the loop. Both objects outlive
-    // the worker (joined below), and queued calls still pending when they
-    // are destroyed are dropped with them.
+    // the worker sent them. It outlives the worker; reports still queued
+    // when it goes are dropped with it.
     QObject mailbox;
     // The worker goes on with a layer only once its report has been shown
     // (or the loop has ended), so that what the user sees is the layer being
@@ -46,30 +43,18 @@ GenerationResult generateWhileEventsRun(const LevelProject& project, const std::
         shownChanged.wait(lock, [&] { return reportsShown >= sent || loopEnded; });
     };
 
-    GenerationResult result;
-    std::exception_ptr thrown;
-    // The lambda's copies of the project, the path and the options are made
-    // here, before the worker starts.
-    std::thread worker([&result, &thrown, &mailbox, &loop, project, outputPath, options = std::move(options)] {
-        try {
-            result = kes::generateLevel(project, outputPath, options);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&mailbox, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    {
-        std::lock_guard lock(shownMutex);
-        loopEnded = true;
-    }
-    shownChanged.notify_all();
-    // The loop also ends when the whole application is told to quit; the
-    // generation still uses the data of this frame, so wait for it.
-    worker.join();
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return result;
+    // The project, the path and the options are copied before the worker
+    // starts; the generation still uses this frame's reporting, so the
+    // worker is waited for even when the whole application quits.
+    return workWhileEventsRun(
+        [project, outputPath, options = std::move(options)] { return kes::generateLevel(project, outputPath, options); },
+        [&] {
+            {
+                std::lock_guard lock(shownMutex);
+                loopEnded = true;
+            }
+            shownChanged.notify_all();
+        });
 }
 
 } // namespace kes::editor

@@ -1,5 +1,6 @@
 // Work on a thread of its own while the calling thread's event loop goes on,
-// so that windows repaint during a long check.
+// so that windows repaint and timers fire during a long check or a
+// generation. The one place that runs a worker beside an event loop.
 #pragma once
 
 #include <exception>
@@ -15,10 +16,12 @@ namespace kes::editor {
 
 // Runs `work` (which must not touch widgets) on a worker thread and runs a
 // local event loop until it has finished; returns its result, or throws
-// again what it threw. Keeping the user from starting something else
-// meanwhile is the caller's job.
-template <typename Work>
-auto workWhileEventsRun(Work work) -> decltype(work())
+// again what it threw. `loopEnded` is called once the loop has ended and
+// before the worker is waited for (the loop also ends when the application
+// quits: a worker waiting for the loop is let go there). Keeping the user
+// from starting something else meanwhile is the caller's job.
+template <typename Work, typename LoopEnded = void (*)()>
+auto workWhileEventsRun(Work work, LoopEnded loopEnded = [] {}) -> decltype(work())
 {
     QEventLoop loop;
     QObject mailbox; // the worker's "finished" is queued here
@@ -33,7 +36,8 @@ auto workWhileEventsRun(Work work) -> decltype(work())
         QMetaObject::invokeMethod(&mailbox, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
-    worker.join(); // the loop also ends when the application quits
+    loopEnded();
+    worker.join();
     if (thrown)
         std::rethrow_exception(thrown);
     return std::move(*result);
