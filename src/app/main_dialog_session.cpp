@@ -61,6 +61,7 @@ void MainDialog::addShortcuts()
     };
     add(QKeySequence(Qt::ControlModifier | Qt::Key_S), [this] { projectActions_->save(); });
     add(QKeySequence(Qt::ControlModifier | Qt::Key_O), [this] { projectActions_->open(); });
+    add(QKeySequence(Qt::ControlModifier | Qt::Key_N), [this] { projectActions_->startNew(); });
     add(QKeySequence(Qt::ControlModifier | Qt::Key_Q), [this] { quit(); });
     add(QKeySequence(Qt::ControlModifier | Qt::Key_Z), [this] { document_->undo(); });
     add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z), [this] { document_->redo(); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/coordinate_limit.h"
 #include "model/level_model.h"
 
 namespace kes {
@@ -108,6 +109,60 @@ int motionFrameCount(const Scene& scene)
         }
     }
     return static_cast<int>(std::clamp(frames, 1.0, static_cast<double>(kMaxMotionFrames)));
+}
+
+namespace {
+
+bool withinLimit(const SceneBox& box)
+{
+    for (const ScenePoint& p : {box.min, box.max})
+        if (!(withinCoordinateLimit(p.x) && withinCoordinateLimit(p.y) && withinCoordinateLimit(p.z)))
+            return false;
+    return true;
+}
+
+void addWithinLimit(SceneBox& to, const SceneBox& box)
+{
+    if (!box.empty && withinLimit(box))
+        to.addBox(box);
+}
+
+} // namespace
+
+SceneBox levelBoundsAt(const Scene& scene, int frame, bool moving)
+{
+    SceneBox bounds;
+    for (const SceneLayer& layer : scene.layers)
+        if (!layer.bounds.empty)
+            addWithinLimit(bounds, layer.bounds.moved(shownMotion(layer, frame, moving)));
+    for (const SceneTarget& target : scene.targets) {
+        SceneBox at;
+        at.add(target.position);
+        addWithinLimit(bounds, at);
+    }
+    if (scene.hasStart) {
+        SceneBox at;
+        at.add(scene.start);
+        addWithinLimit(bounds, at);
+    }
+    if (bounds.empty || bounds.diagonal() == 0)
+        return scene.bounds;
+    return bounds;
+}
+
+SceneBox layerExtentAt(const SceneLayer& layer, int frame, bool moving)
+{
+    SceneBox extent;
+    if (!layer.bounds.empty) {
+        addWithinLimit(extent, layer.bounds.moved(shownMotion(layer, frame, moving)));
+        if (layer.hasDisplacement)
+            addWithinLimit(extent, layer.bounds.moved(layer.displacement));
+    }
+    if (layer.hasTriggerArea)
+        addWithinLimit(extent, layer.triggerArea);
+    if (layer.hasVibration)
+        addWithinLimit(extent, layer.vibrationBox);
+    return extent;
 }
 
 } // namespace kes

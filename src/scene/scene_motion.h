@@ -29,6 +29,17 @@ ScenePoint approximateMotion(const SceneLayer& layer, int frame);
 // says when the playback shows motion (`moving`), not at all otherwise.
 ScenePoint shownMotion(const SceneLayer& layer, int frame, bool moving);
 
+// What "Frame all" shows: the level as it stands at `frame`, each layer's
+// mesh where it is shown then, the targets and the start; not where
+// motions end, nor trigger areas or vibration widths (a selected layer's
+// own count when it is framed alone), nor what lies beyond the coordinate
+// limit. The scene's bounds when that leaves nothing.
+SceneBox levelBoundsAt(const Scene& scene, int frame, bool moving);
+
+// What framing one layer shows: its mesh where it is shown at `frame`, its
+// trigger area, the end of its motion and its vibration width.
+SceneBox layerExtentAt(const SceneLayer& layer, int frame, bool moving);
+
 // The frames of one round of the playback with motion: enough for every
 // animation, every Moving layer's way to its reset, every Trigger layer's
 // way to its stop and every Vibrating layer's way to its first turn and

@@ -10,9 +10,8 @@
 
 namespace kes {
 
-std::optional<MarkerPick> pickMarker(const Scene& scene, const Ray& ray, bool withStart)
+std::optional<MarkerPick> pickMarker(const Scene& scene, const Ray& ray, bool withStart, float half)
 {
-    const float half = markerSize(scene.bounds);
     std::optional<MarkerPick> best;
     const auto consider = [&](MarkerPick::What what, int index, const ScenePoint& at) {
         const auto distance = intersectBox(ray, targetMarker(at, half));
@@ -37,7 +36,7 @@ ScenePick pickScene(const Scene& scene, const ScenePoint& origin, const ScenePoi
             best = {what, index, *distance};
     };
     // What the forms hold but the level doesn't is never picked.
-    if (const auto marker = pickMarker(scene, {origin, direction}, false))
+    if (const auto marker = pickMarker(scene, {origin, direction}, false, markerSize(scene.bounds)))
         consider(ScenePick::What::Target, marker->index, marker->distance);
     for (std::size_t i = 0; i < scene.layers.size(); ++i) {
         const SceneLayer& layer = scene.layers[i];

@@ -17,8 +17,8 @@ struct ScenePick {
     bool operator==(const ScenePick&) const = default;
 };
 
-// The target or start marker the ray meets first: each a cube of
-// markerSize(scene.bounds) round its position (targets of the forms' drafts
+// The target or start marker the ray meets first: each a cube of half size
+// `half` round its position (targets of the forms' drafts
 // never); the start only when `withStart` (it is not drawn while the eye
 // stands at it). Its distance is along the ray, in units of its direction.
 struct MarkerPick {
@@ -28,7 +28,7 @@ struct MarkerPick {
     ScenePoint position{};
     float distance = 0;
 };
-std::optional<MarkerPick> pickMarker(const Scene& scene, const Ray& ray, bool withStart);
+std::optional<MarkerPick> pickMarker(const Scene& scene, const Ray& ray, bool withStart, float half);
 
 // The first layer triangle or target marker that the ray from `origin` in
 // `direction` meets. Layers are taken at animation frame `frame` (counted

@@ -112,6 +112,7 @@ private slots:
     void aRecoveryCopyInUseIsNotOffered();
     void recentProjectsKeepTheLastEight();
     void aMissingRecentProjectIsDroppedWithANote();
+    void newStartsAnEmptyLevelWithoutAFile();
 };
 
 void EditorUnsavedChangesTest::endingAsksWhileModified_data()
@@ -536,8 +537,11 @@ void EditorUnsavedChangesTest::recentProjectsKeepTheLastEight()
     click(dialog, kRecentProjects);
     QMenu* menu = dialog.projectActions().recentMenu();
     QTRY_VERIFY(menu->isVisible());
+    // "New" first, then the projects.
+    QCOMPARE(menu->actions().at(0)->text(), QString("New\tCtrl+N"));
+    QVERIFY(menu->actions().at(1)->isSeparator());
     QStringList entries;
-    for (QAction* action : menu->actions())
+    for (QAction* action : menu->actions().mid(2))
         entries << action->text();
     QStringList expected;
     for (int i : {5, 9, 8, 7, 6, 4, 3, 2})
@@ -547,11 +551,11 @@ void EditorUnsavedChangesTest::recentProjectsKeepTheLastEight()
     // Choosing one is "Open..." of it, with the question while modified.
     typeInto(dialog, kTitle, "Unsaved");
     services.answers = {Answer::Cancel};
-    menu->actions().at(3)->trigger();
+    menu->actions().at(2 + 3)->trigger();
     QCOMPARE(services.questions.size(), std::size_t(1));
     QCOMPARE(textOf(dialog, kTitle), QString("Unsaved"));
     services.answers = {Answer::Discard};
-    menu->actions().at(3)->trigger();
+    menu->actions().at(2 + 3)->trigger();
     QCOMPARE(textOf(dialog, kTitle), QString("L7"));
     QCOMPARE(dialog.document().path(), paths[7]);
     QVERIFY(services.messages.size() == 1); // the one "Project saved."
@@ -571,8 +575,8 @@ void EditorUnsavedChangesTest::aMissingRecentProjectIsDroppedWithANote()
 
     click(dialog, kRecentProjects);
     QMenu* menu = dialog.projectActions().recentMenu();
-    QCOMPARE(menu->actions().size(), 2);
-    menu->actions().at(0)->trigger();
+    QCOMPARE(menu->actions().size(), 2 + 2);
+    menu->actions().at(2)->trigger();
     QCOMPARE(services.messages.size(), std::size_t(1));
     QVERIFY(services.messages[0].icon == MessageIcon::Information);
     QVERIFY(services.messages[0].text.find("gone.kgp") != std::string::npos);
@@ -580,9 +584,47 @@ void EditorUnsavedChangesTest::aMissingRecentProjectIsDroppedWithANote()
     menu->hide();
 
     click(dialog, kRecentProjects);
-    QCOMPARE(menu->actions().size(), 1);
-    QCOMPARE(menu->actions().at(0)->text(), QDir::toNativeSeparators(QString::fromStdString(kept)));
+    QCOMPARE(menu->actions().size(), 2 + 1);
+    QCOMPARE(menu->actions().at(2)->text(), QDir::toNativeSeparators(QString::fromStdString(kept)));
     QCOMPARE(services.messages.size(), std::size_t(1)); // one note, no more
+}
+
+void EditorUnsavedChangesTest::newStartsAnEmptyLevelWithoutAFile()
+{
+    auto& [services, dialog] = *dialogUnderTest;
+    const std::string path = folder->file("canyon.kgp");
+    LevelProject canyon = projectTitled("Canyon");
+    canyon.targets.append({1, 2, 3, 0});
+    QVERIFY(saveProject(canyon, path).ok());
+    services.fileAnswers = {path};
+    click(dialog, kOpen);
+    typeInto(dialog, kAuthor, "Ada");
+    typeInto(dialog, kPosition, "4,5,6"); // an entry typed, not added
+    // Modified: asked as "Open..." asks; Cancel keeps everything.
+    services.answers = {Answer::Cancel};
+    pressKeys(QKeySequence("Ctrl+N"));
+    QCOMPARE(services.questions.size(), std::size_t(1));
+    QCOMPARE(services.questions[0].text, std::string("Save changes to the level before starting a new one?"));
+    QCOMPARE(textOf(dialog, kTitle), QString("Canyon"));
+    // Discard: the level as at start, no file, no undo steps; the form keeps
+    // its entry.
+    services.answers = {Answer::Discard};
+    click(dialog, kRecentProjects);
+    QMenu* menu = dialog.projectActions().recentMenu();
+    QTRY_VERIFY(menu->isVisible());
+    menu->actions().at(0)->trigger();
+    menu->hide();
+    QCOMPARE(textOf(dialog, kTitle), QString("Level"));
+    QCOMPARE(textOf(dialog, kAuthor), QString("You"));
+    QCOMPARE(dialog.document().targets().count(), 0);
+    QVERIFY(dialog.document().path().empty());
+    QCOMPARE(dialog.document().undoStack().count(), 0);
+    QVERIFY(!dialog.document().isModified());
+    QCOMPARE(dialog.windowTitle(), kCaption);
+    QCOMPARE(textOf(dialog, kPosition), QString("4,5,6"));
+    // Unmodified: no question.
+    pressKeys(QKeySequence("Ctrl+N"));
+    QCOMPARE(services.questions.size(), std::size_t(2));
 }
 
 QTEST_MAIN(EditorUnsavedChangesTest)

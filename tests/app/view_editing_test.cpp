@@ -92,6 +92,8 @@ private slots:
     void aRightButtonDragRunsNoMenuItem();
     void viewKeysChangeNothingDuringADrag();
     void theMenuSaysWhenTheTargetTableIsFull();
+    void markersKeepASizeOnTheScreen();
+    void ctrlShiftMovesUpAndDownWhereAltIsTaken();
     void theStartRingTurnsInFifteenDegreeSteps();
     void arrowKeysMoveTheSelectionByAGridStep();
     void thePointUnderTheMouseIsShown();
@@ -561,6 +563,64 @@ void ViewEditingTest::theMenuSaysWhenTheTargetTableIsFull()
     QCOMPARE(messages[0].caption, std::string(kTargetLimitCaption));
     QCOMPARE(document.targets().count(), kTableCapacity);
     QCOMPARE(document.undoStack().count(), steps);
+}
+
+void ViewEditingTest::markersKeepASizeOnTheScreen()
+{
+    chooseView("Top view");
+    const ScenePoint goal{3, kFloor, -2};
+    // The goal's green pixels, and that a click in the middle of them takes
+    // the marker.
+    const auto greenPixels = [&] {
+        const QImage image = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                count += qGreen(c) > 150 && qRed(c) < 80 && qBlue(c) < 110;
+            }
+        return count;
+    };
+    const auto zoom = [&](int notches) {
+        const QPoint at = pixelOf(goal);
+        QWheelEvent wheel(at, view()->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view(), &wheel);
+    };
+    // Zoomed far in: no bigger than a few handles (14 pixels each way).
+    zoom(30);
+    const int near = greenPixels();
+    QVERIFY2(near > 0 && near <= 30 * 30, qPrintable(QString::number(near)));
+    QTest::mouseMove(view(), pixelOf(goal) + QPoint(10, 0));
+    QCOMPARE(view()->hovered().has_value(), true);
+    QTest::mouseMove(view(), pixelOf(goal) + QPoint(40, 0));
+    QVERIFY(!view()->hovered());
+    // Zoomed far out: still to be seen and taken.
+    zoom(-60);
+    const int far = greenPixels();
+    QVERIFY2(far >= 8 * 8, qPrintable(QString::number(far)));
+    QTest::mouseMove(view(), pixelOf(goal) + QPoint(3, 0));
+    QCOMPARE(view()->hovered().has_value(), true);
+}
+
+void ViewEditingTest::ctrlShiftMovesUpAndDownWhereAltIsTaken()
+{
+    // In perspective a drag moves across the ground; with Ctrl+Shift held
+    // during it (as with Alt), only up and down.
+    const LevelDocument& document = dialog_->dialog.document();
+    const QPoint from = pixelOf({3, kFloor, -2});
+    QTest::mousePress(view(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 6; ++i) {
+        const QPointF at = from + QPoint(4 * i, -8 * i);
+        QMouseEvent move(QEvent::MouseMove, at, view()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::sendEvent(view(), &move);
+    }
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, from + QPoint(24, -48));
+    const TargetEntry& moved = document.targets().at(0);
+    QVERIFY2(moved.y > kFloor, qPrintable(QString::number(moved.y)));
+    QCOMPARE(moved.x, 3.0f);
+    QCOMPARE(moved.z, -2.0f);
 }
 
 void ViewEditingTest::theMotionEndHandleSetsTheSpeed()

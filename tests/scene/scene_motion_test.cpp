@@ -99,3 +99,53 @@ TEST(SceneMotion, ARoundShowsEveryAnimationAndMotion)
 
 } // namespace
 } // namespace kes
+
+namespace kes {
+namespace {
+
+SceneBox boxOf(ScenePoint low, ScenePoint high)
+{
+    SceneBox box;
+    box.add(low);
+    box.add(high);
+    return box;
+}
+
+// "Frame all" takes the level as it stands at the frame shown; the end of a
+// motion, far away, counts only when that layer is framed alone.
+TEST(SceneMotion, FramingTakesTheLevelAsItStandsAndALayerWithItsEnds)
+{
+    Scene scene;
+    SceneLayer floor;
+    floor.bounds = boxOf({-10, 0, -10}, {10, 1, 10});
+    SceneLayer lift = movingLayer(LayerKind::Moving, {0, 5, 0}, 100); // ends 500 up
+    lift.bounds = boxOf({-1, 0, -1}, {1, 1, 1});
+    lift.hasDisplacement = true;
+    lift.displacement = {0, 500, 0};
+    lift.hasTriggerArea = true;
+    lift.triggerArea = boxOf({-3, 0, -3}, {3, 2, 30});
+    scene.layers = {floor, lift};
+    scene.targets.push_back({{12, 0, 0}, 0, false});
+    scene.hasStart = true;
+    scene.start = {0, 0, -15};
+    scene.bounds = boxOf({-10, 0, -15}, {12, 501, 30}); // as the builder makes it: ends and areas in
+
+    const SceneBox still = levelBoundsAt(scene, 0, false);
+    EXPECT_EQ(still.min, (ScenePoint{-10, 0, -15}));
+    EXPECT_EQ(still.max, (ScenePoint{12, 1, 10}));
+    // Moving, at frame 10 the lift stands 50 up.
+    EXPECT_EQ(levelBoundsAt(scene, 10, true).max.y, 51.0f);
+    // The lift framed alone: its mesh, its way's end and its trigger area.
+    const SceneBox alone = layerExtentAt(scene.layers[1], 0, false);
+    EXPECT_EQ(alone.min, (ScenePoint{-3, 0, -3}));
+    EXPECT_EQ(alone.max, (ScenePoint{3, 501, 30}));
+    // What lies beyond the coordinate limit is left out; with nothing left,
+    // the scene's bounds.
+    Scene far;
+    far.targets.push_back({{2e6f, 0, 0}, 0, false});
+    far.bounds = boxOf({-1, -1, -1}, {1, 1, 1});
+    EXPECT_EQ(levelBoundsAt(far, 0, false).max, (ScenePoint{1, 1, 1}));
+}
+
+} // namespace
+} // namespace kes

@@ -37,6 +37,7 @@ constexpr char kGenerateFailedCaption[] = "Error";
 constexpr char kUnsavedCaption[] = "Unsaved Changes";
 constexpr char kSaveBeforeClosingText[] = "Save changes to the level before closing?";
 constexpr char kSaveBeforeOpeningText[] = "Save changes to the level before opening another project?";
+constexpr char kSaveBeforeNewText[] = "Save changes to the level before starting a new one?";
 constexpr char kRestoreCaption[] = "Restore Unsaved Changes";
 constexpr char kRecentCaption[] = "Recent projects";
 
@@ -93,6 +94,12 @@ void ProjectActions::newLevel()
     LevelProject fresh;
     kes::resetToDefaults(fresh);
     document_.reset(fresh, {});
+}
+
+void ProjectActions::startNew()
+{
+    if (mayDiscardChanges(Discarding::StartingNew))
+        newLevel();
 }
 
 bool ProjectActions::saveAs()
@@ -217,7 +224,9 @@ bool ProjectActions::mayDiscardChanges(Discarding what)
 {
     if (!document_.isModified())
         return true;
-    const char* text = what == Discarding::Closing ? kSaveBeforeClosingText : kSaveBeforeOpeningText;
+    const char* text = what == Discarding::Closing       ? kSaveBeforeClosingText
+                       : what == Discarding::StartingNew ? kSaveBeforeNewText
+                                                         : kSaveBeforeOpeningText;
     switch (services_.ask(&window_, text, kUnsavedCaption, {Answer::Save, Answer::Discard, Answer::Cancel},
                           Answer::Save)) {
     case Answer::Save:
@@ -274,6 +283,10 @@ void ProjectActions::offerRecoveryCopy(const std::string& startupProjectPath)
 void ProjectActions::showRecentProjects(QWidget& button)
 {
     recentMenu_->clear();
+    // Ctrl+N is the dialog's own shortcut; the menu shows it.
+    QAction* fresh = recentMenu_->addAction(QStringLiteral("New\tCtrl+N"));
+    connect(fresh, &QAction::triggered, this, [this] { startNew(); });
+    recentMenu_->addSeparator();
     const std::vector<std::string> paths = recentProjects();
     if (paths.empty())
         recentMenu_->addAction(QStringLiteral("No recent projects"))->setEnabled(false);

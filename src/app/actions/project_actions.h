@@ -29,7 +29,12 @@ public:
     ProjectActions(PlatformServices& services, QWidget& window, LevelDocument& document, LayerPanel& layerPanel,
                    RecoveryKeeper& recovery, GenerationProgressDialog& progress);
 
+    // The level as at start: both tables empty, the settings their
+    // defaults, no file, no undo steps (the forms keep what they hold).
     void newLevel();
+    // Ctrl+N and "New": newLevel, once the user saved or discarded a
+    // modified level, as "Open..." asks.
+    void startNew();
     bool saveAs(); // "Save...": asks for a name
     bool save();   // Ctrl+S: the level's own file, or "Save..." for a new level
     void open();
@@ -41,7 +46,7 @@ public:
     void importLevel();
     void generate();
 
-    enum class Discarding { Closing, OpeningAnother };
+    enum class Discarding { Closing, OpeningAnother, StartingNew };
     // True when the command may go on: the level is unmodified, or the user
     // saved it or chose to discard it.
     bool mayDiscardChanges(Discarding what);

@@ -1,5 +1,6 @@
 #include "app/viewport/level_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QKeyEvent>
@@ -31,6 +32,13 @@ constexpr int kAxisIndicatorSide = 56;
 // How near the mouse must come to a handle to take it, in pixels on the
 // screen at the point looked at (a handle is drawn a little smaller).
 constexpr float kHandlePixels = 7;
+
+// The half size of a target's or the start's marker on the screen, in
+// pixels at the point looked at: the level's own size for it, kept between
+// these, so a marker neither fills the view zoomed in nor vanishes zoomed
+// out.
+constexpr float kMarkerPixelsAtLeast = 5;
+constexpr float kMarkerPixelsAtMost = 14;
 
 // "1.25", never "-0.00".
 QString coordinate(float value)
@@ -135,7 +143,7 @@ void LevelView::setScene(std::shared_ptr<const Scene> scene)
     surfaces_->setScene(scene_);
     if (!framed_ && scene_ && (!scene_->layers.empty() || !scene_->targets.empty())
         && scene_->loadingLayers() == 0) {
-        camera_.frame(scene_->bounds, size());
+        camera_.frame(levelBoundsAt(*scene_, frame_, moving_), size(), scene_->bounds);
         framed_ = true;
     }
     sceneChanged_ = true;
@@ -234,7 +242,7 @@ void LevelView::setGrid(float step, bool snap, bool shown)
 void LevelView::frameAll()
 {
     if (scene_)
-        camera_.frame(scene_->bounds, size());
+        camera_.frame(levelBoundsAt(*scene_, frame_, moving_), size(), scene_->bounds);
     framed_ = true;
     update();
 }
@@ -248,15 +256,14 @@ void LevelView::frameSelection()
     const auto target = static_cast<std::size_t>(selection_.target);
     // The marker with some room round it.
     const auto around = [&](const ScenePoint& at) {
-        const float room = 3 * markerSize(scene_->bounds);
+        const float room = 3 * markerHalfSize();
         part.add({at.x - room, at.y - room, at.z - room});
         part.add({at.x + room, at.y + room, at.z + room});
     };
     if (startSelected() && scene_->hasStart) {
         around(scene_->start);
     } else if (selection_.layer >= 0 && layer < scene_->layers.size()) {
-        const SceneLayer& selected = scene_->layers[layer];
-        part = selected.bounds.moved(shownMotion(selected, frame_, moving_));
+        part = layerExtentAt(scene_->layers[layer], frame_, moving_);
     } else if (selection_.target >= 0 && target < scene_->targets.size()) {
         around(scene_->targets[target].position);
     }
@@ -277,6 +284,14 @@ void LevelView::viewFromStart()
     camera_.lookFrom({scene_->start.x, scene_->start.y, scene_->start.z}, {d.x, d.y, d.z}, scene_->bounds);
     emit modeChanged(camera_.mode());
     update();
+}
+
+float LevelView::markerHalfSize() const
+{
+    if (!scene_)
+        return 0;
+    const float perPixel = camera_.unitsPerPixel(size());
+    return std::clamp(markerSize(scene_->bounds), kMarkerPixelsAtLeast * perPixel, kMarkerPixelsAtMost * perPixel);
 }
 
 float LevelView::handleSize() const
@@ -410,7 +425,10 @@ void LevelView::mouseMoveEvent(QMouseEvent* event)
     const auto ray = rayAt(at);
     if (!ray)
         return;
-    const ViewPointer pointer{at, *ray, (event->modifiers() & Qt::AltModifier) != 0};
+    // Vertically with Alt, or Ctrl+Shift where the desktop takes Alt+drag.
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const bool vertical = (keys & Qt::AltModifier) || ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier));
+    const ViewPointer pointer{at, *ray, vertical};
     const QString status = drag_->drag(pointer, {camera_.mode(), snap_ ? gridStep_ : 0.0f});
     if (!status.isEmpty())
         emit pointerText(status);
@@ -538,6 +556,7 @@ void LevelView::paintGL()
     if (scene_) {
         const QVector3D eye = camera_.eye();
         renderer_.setStartShown(!eyeAtStartMarker(*scene_, {eye.x(), eye.y(), eye.z()}));
+        renderer_.setMarkerSize(markerHalfSize());
     }
     const qreal ratio = devicePixelRatioF();
     glViewport(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));

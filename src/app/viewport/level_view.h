@@ -76,10 +76,12 @@ public:
     float gridStep() const { return gridStep_; }
     bool snaps() const { return snap_; }
 
-    // "Frame all": the whole level in view.
+    // "Frame all": the level as it stands at the frame shown in view (its
+    // meshes, targets and start; not where motions end).
     void frameAll();
     // "Frame selection": the selected layer (where it is shown at this
-    // frame) or target in view; the whole level when nothing is selected.
+    // frame, with its trigger area, motion end and vibration width), target
+    // or start in view; the whole level when nothing is selected.
     // The key F.
     void frameSelection();
     // The view from the start position along its direction, in perspective.
@@ -110,6 +112,9 @@ public:
     // The half size at which handles are picked: a few pixels on the screen
     // at the point looked at.
     float handleSize() const;
+    // The half size of the target and start markers as drawn and picked:
+    // the level's own size for them, kept within a few pixels on the screen.
+    float markerHalfSize() const;
     // True while the surfaces of the last scene are being prepared for the
     // point under the mouse.
     bool preparingSurfaces() const;

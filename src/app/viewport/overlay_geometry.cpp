@@ -107,10 +107,11 @@ bool eyeAtStartMarker(const Scene& scene, const ScenePoint& eye)
     return d.x * d.x + d.y * d.y + d.z * d.z < reach * reach;
 }
 
-OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selection, bool withStart)
+OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selection, bool withStart,
+                             float markerHalfSize)
 {
     OverlayGeometry out;
-    const float size = markerSize(scene.bounds);
+    const float size = markerHalfSize > 0 ? markerHalfSize : markerSize(scene.bounds);
     if (scene.hasStart && withStart)
         startMarker(out, scene, size);
     for (std::size_t i = 0; i < scene.targets.size(); ++i) {

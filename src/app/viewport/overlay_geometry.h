@@ -74,7 +74,8 @@ void boxEdges(std::vector<OverlayVertex>& out, const SceneBox& box, const float*
 void boxFaces(std::vector<OverlayVertex>& out, const SceneBox& box, const float* colour);
 
 // `withStart` false leaves the start marker out.
-OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selection, bool withStart = true);
+OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selection, bool withStart = true,
+                             float markerHalfSize = 0);
 
 // Whether an eye at `eye` stands so near the start marker that the marker
 // would hide the view (the view from the start stands inside it).

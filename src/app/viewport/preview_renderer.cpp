@@ -1,6 +1,7 @@
 #include "app/viewport/preview_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFile>
 #include <QOpenGLContext>
@@ -287,7 +288,16 @@ void PreviewRenderer::setSelection(const PreviewSelection& selection)
     if (!initialized_)
         return;
     selection_ = selection;
-    uploadOverlay(scene_ ? buildOverlay(*scene_, selection, startShown_) : OverlayGeometry{});
+    uploadOverlay(scene_ ? buildOverlay(*scene_, selection, startShown_, markerHalfSize_) : OverlayGeometry{});
+}
+
+void PreviewRenderer::setMarkerSize(float halfSize)
+{
+    // Not for every small turn of the wheel's way: a change of a hundredth.
+    if (std::fabs(halfSize - markerHalfSize_) <= 0.01f * std::max(halfSize, markerHalfSize_))
+        return;
+    markerHalfSize_ = halfSize;
+    setSelection(selection_);
 }
 
 void PreviewRenderer::setStartShown(bool shown)

@@ -48,6 +48,9 @@ public:
     // Whether the start marker is drawn (uploads the markers again when
     // this changes).
     void setStartShown(bool shown);
+    // The half size of the target and start markers (0: the scene's own,
+    // markerSize); the overlay is made again when it changes.
+    void setMarkerSize(float halfSize);
     bool startShown() const { return startShown_; }
 
     // Draws into the bound framebuffer, within its viewport; each animated
@@ -190,6 +193,7 @@ private:
     int frames_ = 0;
     int textureStepFrames_ = 0;
     bool startShown_ = true;
+    float markerHalfSize_ = 0;
     bool initialized_ = false;
 };
 

@@ -70,7 +70,7 @@ void HandleTool::draw(OverlayGeometry& overlay) const
     const Scene* scene = view_.scene();
     if (!scene || !view_.document())
         return;
-    const OverlayGeometry drawn = handleGeometry(handles(), hovered_, view_.handleSize(), markerSize(scene->bounds));
+    const OverlayGeometry drawn = handleGeometry(handles(), hovered_, view_.handleSize(), view_.markerHalfSize());
     overlay.solids.insert(overlay.solids.end(), drawn.solids.begin(), drawn.solids.end());
     overlay.lines.insert(overlay.lines.end(), drawn.lines.begin(), drawn.lines.end());
 }

@@ -35,7 +35,7 @@ std::optional<EditHandle> MarkerTool::handleAt(const Ray& ray) const
     const Scene* scene = view_.scene();
     if (!scene)
         return std::nullopt;
-    const auto marker = pickMarker(*scene, ray, view_.startShown());
+    const auto marker = pickMarker(*scene, ray, view_.startShown(), view_.markerHalfSize());
     if (!marker)
         return std::nullopt;
     // A marker behind a wall is not under the mouse.
