@@ -25,7 +25,7 @@
 #include "app/viewport/preview_camera.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/preview_renderer.h"
-#include "app/viewport/tools/edit_tools.h"
+#include "app/viewport/tools/edit_drags.h"
 #include "command_line.h"
 #include "document/level_document.h"
 #include "level_inputs.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     std::vector<double> total, edit, restate, pick, overlay, takeOver;
     int restatedSteps = 0;
     {
-        PointMoveTool tool(document, 0, {first.x, first.y, first.z}, grabbed);
+        PointMoveDrag tool(document, 0, {first.x, first.y, first.z}, grabbed);
         for (int i = 1; i <= steps; ++i) {
             const QPointF pixel = from + QPointF(400.0 * i / steps, 150.0 * i / steps);
             const auto start = Clock::now();

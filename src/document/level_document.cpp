@@ -110,6 +110,24 @@ void LevelDocument::select(LevelTable table, int row)
     setSelection(std::move(selection));
 }
 
+void LevelDocument::toggleSelected(const SelectionItem& item)
+{
+    Selection selection = selection_;
+    if (item.kind == SelectionItem::Kind::Start) {
+        selection.start = !selection.start;
+    } else {
+        std::vector<int>& rows = selection.rows(item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers
+                                                                                        : LevelTable::Targets);
+        const auto found = std::find(rows.begin(), rows.end(), item.row);
+        if (found != rows.end())
+            rows.erase(found);
+        else
+            rows.push_back(item.row);
+    }
+    selection.primary = selection.contains(item) ? std::optional(item) : std::nullopt;
+    setSelection(std::move(selection));
+}
+
 void LevelDocument::selectStart()
 {
     Selection selection = selection_;
@@ -222,6 +240,60 @@ void LevelDocument::replaceRow(int row, const LayerEntry& entry, const QString& 
 void LevelDocument::replaceRow(int row, const TargetEntry& entry, const QString& text)
 {
     replaceEntry(row, entry, text);
+}
+
+template <typename Entry>
+bool LevelDocument::insertEntries(int at, const std::vector<Entry>& entries, const QString& text)
+{
+    LevelProject after = project_;
+    auto& table = tableIn<Entry>(after);
+    if (at < 0 || at > table.count() || table.count() + static_cast<int>(entries.size()) > kTableCapacity)
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        table.insertAt(at + static_cast<int>(i), entries[i]);
+    // Selected rows after the new ones move down with their entries.
+    Selection selection = selection_;
+    const LevelTable which = std::is_same_v<Entry, LayerEntry> ? LevelTable::Layers : LevelTable::Targets;
+    const int moved = static_cast<int>(entries.size());
+    for (int& row : selection.rows(which))
+        row += row >= at ? moved : 0;
+    if (selection.primary && selection.primary->kind != SelectionItem::Kind::Start
+        && (selection.primary->kind == SelectionItem::Kind::Layer) == (which == LevelTable::Layers)
+        && selection.primary->row >= at)
+        selection.primary->row += moved;
+    change(after, text, true, selection);
+    return true;
+}
+
+bool LevelDocument::insertRows(int at, const std::vector<LayerEntry>& entries, const QString& text)
+{
+    return insertEntries(at, entries, text);
+}
+
+bool LevelDocument::insertRows(int at, const std::vector<TargetEntry>& entries, const QString& text)
+{
+    return insertEntries(at, entries, text);
+}
+
+void LevelDocument::removeRows(LevelTable table, const std::vector<int>& rows, const QString& text)
+{
+    std::vector<int> doomed;
+    for (int row : rows)
+        if (row >= 0 && row < rowCount(table) && std::find(doomed.begin(), doomed.end(), row) == doomed.end())
+            doomed.push_back(row);
+    if (doomed.empty())
+        return;
+    std::sort(doomed.rbegin(), doomed.rend());
+    LevelProject after = project_;
+    for (int row : doomed) {
+        if (table == LevelTable::Layers)
+            after.layers.removeAt(row);
+        else
+            after.targets.removeAt(row);
+    }
+    Selection selection = selection_;
+    selection.rows(table).clear();
+    change(after, text, true, selection);
 }
 
 void LevelDocument::removeRow(LevelTable table, int row, const QString& text)

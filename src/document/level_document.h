@@ -105,6 +105,9 @@ public:
     void select(LevelTable table, int row);
     // The start chosen in the view: the tables' rows stay selected.
     void selectStart();
+    // Adds `item` to the selection (the primary item now) or, when it is
+    // selected already, takes it out: Shift or Ctrl and a click.
+    void toggleSelected(const SelectionItem& item);
     void setSelection(Selection selection);
     void clearSelection() { setSelection({}); }
 
@@ -127,8 +130,15 @@ public:
     bool addRow(const TargetEntry& entry, const QString& text);
     void replaceRow(int row, const LayerEntry& entry, const QString& text);
     void replaceRow(int row, const TargetEntry& entry, const QString& text);
+    // Inserts `entries` before row `at` (the row count: at the end) as one
+    // edit; false, and nothing changes, when they don't all fit.
+    bool insertRows(int at, const std::vector<LayerEntry>& entries, const QString& text);
+    bool insertRows(int at, const std::vector<TargetEntry>& entries, const QString& text);
     // Removes a row; nothing is selected afterwards.
     void removeRow(LevelTable table, int row, const QString& text);
+    // Removes the rows (in any order, repeats ignored) as one edit; nothing
+    // of the table is selected afterwards.
+    void removeRows(LevelTable table, const std::vector<int>& rows, const QString& text);
     // Swaps the rows `row` and `to`; a selected one moves with its entry.
     void moveRow(LevelTable table, int row, int to, const QString& text);
     // Replaces the layer table in one step (relinking).
@@ -181,6 +191,8 @@ private:
     Selection validSelection(Selection selection) const;
     template <typename Entry>
     bool addEntry(const Entry& entry, const QString& text);
+    template <typename Entry>
+    bool insertEntries(int at, const std::vector<Entry>& entries, const QString& text);
     template <typename Entry>
     void replaceEntry(int row, const Entry& entry, const QString& text);
     void updateModified();

@@ -100,6 +100,19 @@ public:
         return true;
     }
 
+    // Stores the entry before slot i (0 <= i <= count()), later entries one
+    // place up; false, and nothing changes, when full or i is outside.
+    bool insertAt(int i, const Entry& entry)
+    {
+        if (count_ >= kTableCapacity || i < 0 || i > count_)
+            return false;
+        for (int j = count_; j > i; --j)
+            slots_[static_cast<std::size_t>(j)] = slots_[static_cast<std::size_t>(j - 1)];
+        slots_[static_cast<std::size_t>(i)] = entry;
+        ++count_;
+        return true;
+    }
+
     // Removes entry i (0 <= i < count()); later entries move down one place.
     // An index outside the table is ignored.
     void removeAt(int i)

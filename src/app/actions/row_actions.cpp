@@ -1,5 +1,6 @@
 #include "app/actions/row_actions.h"
 
+#include "app/actions/selection_verbs.h"
 #include "app/panels/layer_panel.h"
 #include "app/panels/target_panel.h"
 #include "generate/layer_files.h"
@@ -42,33 +43,45 @@ void RowActions::addTarget()
 
 void RowActions::removeRow(LevelTable table)
 {
-    // Leaves no row selected, and the form as it is.
-    const QString text = table == LevelTable::Layers ? QStringLiteral("Remove layer") : QStringLiteral("Remove target");
-    document_.removeRow(table, document_.selectedRow(table), text);
+    // Every selected row of the table; leaves none selected, and the form as
+    // it is.
+    const std::vector<int> rows = document_.selection().rows(table);
+    const bool layers = table == LevelTable::Layers;
+    const int count = static_cast<int>(rows.size());
+    const QString text = count == 1 ? (layers ? QStringLiteral("Remove layer") : QStringLiteral("Remove target"))
+                                    : verbText("Remove", layers ? count : 0, layers ? 0 : count);
+    document_.removeRows(table, rows, text);
 }
 
 void RowActions::updateRow(LevelTable table)
 {
-    const int row = document_.selectedRow(table);
-    if (row < 0)
+    const std::vector<int> rows = document_.selection().rows(table);
+    if (rows.empty())
         return;
-    // Only what the designer changed in the form: a value changed meanwhile
-    // in the view stays.
-    if (table == LevelTable::Layers) {
-        if (!layerFormIsValid(layerPanel_.form()))
+    // Only what the designer changed in the form, to every selected row: a
+    // value changed meanwhile in the view stays.
+    const bool layers = table == LevelTable::Layers;
+    const QString text = layers ? QStringLiteral("Update layer") : QStringLiteral("Update target");
+    const QString name = rows.size() == 1 ? text
+                                          : verbText("Update", layers ? static_cast<int>(rows.size()) : 0,
+                                                     layers ? 0 : static_cast<int>(rows.size()));
+    Transaction update(document_, name);
+    if (layers) {
+        if (!layerPanel_.updateIsValid())
             return;
-        Transaction update(document_, QStringLiteral("Update layer"));
-        document_.replaceRow(row, layerPanel_.entryToUpdate(row), QStringLiteral("Update layer"));
+        const std::vector<LayerEntry> entries = layerPanel_.entriesToUpdate();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            document_.replaceRow(rows[i], entries[i], name);
         layerPanel_.applied();
-        update.commit();
     } else {
-        if (!targetFormIsValid(targetPanel_.form()))
+        if (!targetPanel_.updateIsValid())
             return;
-        Transaction update(document_, QStringLiteral("Update target"));
-        document_.replaceRow(row, targetPanel_.entryToUpdate(row), QStringLiteral("Update target"));
+        const std::vector<TargetEntry> entries = targetPanel_.entriesToUpdate();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            document_.replaceRow(rows[i], entries[i], name);
         targetPanel_.applied();
-        update.commit();
     }
+    update.commit();
 }
 
 void RowActions::moveRow(LevelTable table, int step)
@@ -84,20 +97,39 @@ void RowActions::moveRow(LevelTable table, int step)
 void RowActions::rowChosen(LevelTable table)
 {
     // The list notifies also when it gains or loses the focus and when the
-    // shown row is clicked again: only another row replaces what the form
+    // shown rows are clicked again: only other rows replace what the form
     // holds, and unapplied edits only when the designer agrees.
     const bool layers = table == LevelTable::Layers;
-    const int row = layers ? layerPanel_.list().selectedRow() : targetPanel_.list().selectedRow();
-    if (row < 0 || row == document_.selectedRow(table) || askingAboutEdits_)
+    const std::vector<int> rows = layers ? layerPanel_.list().selectedRows() : targetPanel_.list().selectedRows();
+    const std::vector<int>& selected = document_.selection().rows(table);
+    if (rows.empty() || rows == selected || askingAboutEdits_)
         return;
-    if (!choose({layers ? SelectionItem::Kind::Layer : SelectionItem::Kind::Target, row})) {
-        // The list shows the row the form shows.
-        const int shown = document_.selectedRow(table);
-        if (layers)
-            layerPanel_.list().select(shown);
-        else
-            targetPanel_.list().select(shown);
+    if (rows.size() == 1) {
+        if (!choose({layers ? SelectionItem::Kind::Layer : SelectionItem::Kind::Target, rows.front()})) {
+            // The list shows the rows the form shows.
+            if (layers)
+                layerPanel_.list().select(selected);
+            else
+                targetPanel_.list().select(selected);
+        }
+        return;
     }
+    if (!mayDiscardFormEdits(table)) {
+        if (layers)
+            layerPanel_.list().select(selected);
+        else
+            targetPanel_.list().select(selected);
+        return;
+    }
+    if (layers)
+        layerPanel_.showRows(rows);
+    else
+        targetPanel_.showRows(rows);
+    Selection selection = document_.selection();
+    selection.rows(table) = rows;
+    selection.start = false;
+    selection.primary = SelectionItem{layers ? SelectionItem::Kind::Layer : SelectionItem::Kind::Target, rows.back()};
+    document_.setSelection(selection);
 }
 
 bool RowActions::choose(const SelectionItem& item)
@@ -107,7 +139,7 @@ bool RowActions::choose(const SelectionItem& item)
         return true;
     }
     const LevelTable table = item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers : LevelTable::Targets;
-    if (item.row == document_.selectedRow(table)) {
+    if (document_.selection().rows(table) == std::vector<int>{item.row}) {
         document_.select(table, item.row); // chosen again: what the keys move
         return true;
     }
@@ -139,7 +171,9 @@ bool RowActions::mayDiscardFormEdits(LevelTable table)
         return true;
     const std::string what = layer ? "layer" : "target";
     const int row = layer ? layerPanel_.shownRow() : targetPanel_.shownRow();
-    const std::string text = row >= 0
+    const bool several = layer ? layerPanel_.showsSeveralRows() : targetPanel_.showsSeveralRows();
+    const std::string text = several ? "The form holds changes to the selected " + what + "s that are not applied. Discard them?"
+        : row >= 0
         ? "The form holds changes to " + what + " " + std::to_string(row + 1) + " that are not applied. Discard them?"
         : "The form holds a " + what + " that is not added. Discard it?";
     const std::string detail

@@ -67,26 +67,27 @@ std::string layerLimitText()
           "feel free to contact the developer.";
 }
 
-LayerEntry layerEntryWithChangedFields(LayerEntry entry, const LayerForm& shown, const LayerForm& typed)
+LayerEntry layerEntryWithFields(LayerEntry entry, const LayerForm& typed, std::uint32_t changed)
 {
     const LayerEntry t = layerEntryFromForm(typed);
-    if (typed.objPath != shown.objPath)
+    const auto has = [changed](int field) { return (changed >> field) & 1U; };
+    if (has(0))
         entry.objPath = t.objPath;
-    if (typed.bmpPath != shown.bmpPath)
+    if (has(1))
         entry.bmpPath = t.bmpPath;
-    if (typed.draw != shown.draw)
+    if (has(2))
         entry.draw = t.draw;
-    if (typed.collision != shown.collision)
+    if (has(3))
         entry.collision = t.collision;
-    if (typed.kind != shown.kind)
+    if (has(4))
         entry.kind = t.kind;
-    if (typed.speed != shown.speed)
+    if (has(5))
         entry.speed = t.speed;
-    if (typed.framesTillReset != shown.framesTillReset)
+    if (has(6))
         entry.frames = t.frames;
-    if (typed.vibration != shown.vibration)
+    if (has(7))
         entry.vibration = t.vibration;
-    if (typed.triggerArea != shown.triggerArea)
+    if (has(8))
         entry.triggerArea = t.triggerArea;
     return entry;
 }

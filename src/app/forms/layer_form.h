@@ -3,6 +3,7 @@
 // the form and a stored LayerEntry. Free of any user-interface code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 
@@ -50,10 +51,10 @@ LayerEntry layerEntryFromForm(const LayerForm& form);
 // row (-1).
 LayerForm layerFormFromEntry(const LayerEntry& entry);
 
-// `entry` with each field the designer changed (where `typed` differs from
-// `shown`, the form as it showed the entry) written as layerEntryFromForm
-// writes it; everything else of the entry as it is.
-LayerEntry layerEntryWithChangedFields(LayerEntry entry, const LayerForm& shown, const LayerForm& typed);
+// `entry` with the fields of `changed` (places in kLayerFormFields) written
+// from `typed` as layerEntryFromForm writes them; everything else of the
+// entry as it is.
+LayerEntry layerEntryWithFields(LayerEntry entry, const LayerForm& typed, std::uint32_t changed);
 
 // The text of the entry's row in the layer list: its OBJ path.
 std::string layerRowText(const LayerEntry& entry);

@@ -43,15 +43,15 @@ std::string targetLimitText()
           "feel free to contact the developer.";
 }
 
-TargetEntry targetEntryWithChangedFields(TargetEntry entry, const TargetForm& shown, const TargetForm& typed)
+TargetEntry targetEntryWithFields(TargetEntry entry, const TargetForm& typed, std::uint32_t changed)
 {
     const TargetEntry t = targetEntryFromForm(typed);
-    if (typed.position != shown.position) {
+    if (changed & 1U) {
         entry.x = t.x;
         entry.y = t.y;
         entry.z = t.z;
     }
-    if (typed.kind != shown.kind)
+    if (changed & 2U)
         entry.kind = t.kind;
     return entry;
 }

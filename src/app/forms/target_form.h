@@ -3,6 +3,7 @@
 // of any user-interface code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 
@@ -30,9 +31,9 @@ TargetEntry targetEntryFromForm(const TargetForm& form);
 // other than 0 or 1 selects no row (-1).
 TargetForm targetFormFromEntry(const TargetEntry& entry);
 
-// `entry` with each field the designer changed (where `typed` differs from
-// `shown`) written as targetEntryFromForm writes it.
-TargetEntry targetEntryWithChangedFields(TargetEntry entry, const TargetForm& shown, const TargetForm& typed);
+// `entry` with the fields of `changed` (places in kTargetFormFields) written
+// from `typed` as targetEntryFromForm writes them.
+TargetEntry targetEntryWithFields(TargetEntry entry, const TargetForm& typed, std::uint32_t changed);
 
 // The text of the entry's row in the target list: its position as
 // "%.4f,%.4f,%.4f". The kind is not shown.

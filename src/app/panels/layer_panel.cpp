@@ -10,6 +10,7 @@
 #include "app/panels/list_rows.h"
 #include "app/panels/field_marks.h"
 #include "app/panels/line_edit_text.h"
+#include "app/panels/several_values.h"
 #include "generate/layer_files.h"
 #include "model/layer_kinds.h"
 #include "model/number_text.h"
@@ -23,6 +24,37 @@ LayerPanel::LayerPanel(LevelDocument& document, const LayerControls& controls, Q
       frameFilesNote_(frameFilesNote)
 {
     setUpLayerRows(*ui_.layerList);
+    ui_.layerList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    takeOneValueWhenClicked(ui_.draw);
+    takeOneValueWhenClicked(ui_.collision);
+}
+
+FieldMask LayerPanel::severalValuesShown() const
+{
+    // In the order of kLayerFormFields.
+    const bool several[] = {showsSeveralValues(ui_.objFile), showsSeveralValues(ui_.bmpFile),
+                            showsSeveralValues(ui_.draw),    showsSeveralValues(ui_.collision),
+                            showsSeveralValues(ui_.layerKind), showsSeveralValues(ui_.speed),
+                            showsSeveralValues(ui_.framesTillReset), showsSeveralValues(ui_.vibration),
+                            showsSeveralValues(ui_.triggerArea)};
+    FieldMask mask = 0;
+    for (std::size_t i = 0; i < std::size(several); ++i)
+        mask |= several[i] ? fieldBit(i) : 0;
+    return mask;
+}
+
+void LayerPanel::showSeveralValues(FieldMask fields)
+{
+    const auto several = [fields](std::size_t field) { return (fields & fieldBit(field)) != 0; };
+    editor::showSeveralValues(ui_.objFile, several(0));
+    editor::showSeveralValues(ui_.bmpFile, several(1));
+    editor::showSeveralValues(ui_.draw, several(2));
+    editor::showSeveralValues(ui_.collision, several(3));
+    editor::showSeveralValues(ui_.layerKind, several(4));
+    editor::showSeveralValues(ui_.speed, several(5));
+    editor::showSeveralValues(ui_.framesTillReset, several(6));
+    editor::showSeveralValues(ui_.vibration, several(7));
+    editor::showSeveralValues(ui_.triggerArea, several(8));
 }
 
 LayerForm LayerPanel::form() const
@@ -30,8 +62,8 @@ LayerForm LayerPanel::form() const
     LayerForm form;
     form.objPath = fieldText(ui_.objFile);
     form.bmpPath = fieldText(ui_.bmpFile);
-    form.draw = ui_.draw->isChecked();
-    form.collision = ui_.collision->isChecked();
+    form.draw = ui_.draw->checkState() == Qt::Checked;
+    form.collision = ui_.collision->checkState() == Qt::Checked;
     form.kind = ui_.layerKind->currentIndex();
     form.speed = fieldText(ui_.speed);
     form.framesTillReset = fieldText(ui_.framesTillReset);
@@ -68,17 +100,35 @@ LayerForm LayerPanel::formFrom(const LayerEntry& entry) const
 void LayerPanel::updateControls()
 {
     const LayerForm form = this->form();
-    const LayerKindFields used = fieldsUsedBy(form.kind);
+    // With several rows and their kinds differing, a field is enabled when
+    // every one of their kinds uses it; likewise the texture when all are
+    // drawn.
+    LayerKindFields used = fieldsUsedBy(form.kind);
+    bool drawn = form.draw;
+    const std::vector<int>& rows = document().selection().layers;
+    const FieldMask several = severalValuesShown();
+    if (several & fieldBit(4)) {
+        used = {true, true, true, true};
+        for (int row : rows) {
+            const LayerKindFields of = fieldsUsedBy(document().layers().at(row).kind);
+            used.speed = used.speed && of.speed;
+            used.framesTillReset = used.framesTillReset && of.framesTillReset;
+            used.vibration = used.vibration && of.vibration;
+            used.triggerArea = used.triggerArea && of.triggerArea;
+        }
+    }
+    if (several & fieldBit(2))
+        drawn = false;
     ui_.addLayer->setEnabled(layerFormIsValid(form));
     ui_.speed->setEnabled(used.speed);
     ui_.framesTillReset->setEnabled(used.framesTillReset);
     ui_.vibration->setEnabled(used.vibration);
     ui_.triggerArea->setEnabled(used.triggerArea);
-    ui_.bmpFile->setEnabled(form.draw);
-    const int row = document().selectedRow(LevelTable::Layers);
+    ui_.bmpFile->setEnabled(drawn);
     const int count = document().layers().count();
-    ui_.removeLayer->setEnabled(row >= 0);
-    ui_.updateLayer->setEnabled(row >= 0 && layerFormIsValid(form));
+    const int row = rows.size() == 1 ? rows.front() : -1;
+    ui_.removeLayer->setEnabled(!rows.empty());
+    ui_.updateLayer->setEnabled(rows.size() == 1 ? layerFormIsValid(form) : updateIsValid());
     ui_.moveLayerUp->setEnabled(row > 0);
     ui_.moveLayerDown->setEnabled(row >= 0 && row + 1 < count);
     ui_.relink->setEnabled(!document().folder().empty() && count > 0);

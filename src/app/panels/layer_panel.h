@@ -30,6 +30,8 @@ public:
 
     LayerForm form() const override;
     void showForm(const LayerForm& form) override;
+    FieldMask severalValuesShown() const override;
+    void showSeveralValues(FieldMask fields) override;
 
     void updateControls();
     void updateMarks();

@@ -1,19 +1,21 @@
 // What the layer form and the target form share: a form that shows the
-// selected row of its table, and the entry typed into it that is not in the
+// selected rows of its table, and the entry typed into it that is not in the
 // table yet.
 //
-// The form "holds edits" while it differs from what it showed when it last
-// agreed with the table (a row shown, added or updated); each field that
-// differs is one the designer changed. Whenever the level or the selection
-// changes, whoever changed it, the form follows the selected row field by
-// field: a field the designer hasn't changed shows the row's value at once
-// (a drag in the view shows in it), a changed one keeps what was typed; a
-// form holding edits stays as it is when another row is selected. follow()
-// is the one place that decides it.
+// The form "holds edits" while a field differs from what it showed when it
+// last agreed with the table (rows shown, added or updated); each such field
+// is one the designer changed. With several rows selected, a field on which
+// they differ shows "(several values)" until the designer gives it one.
+// Whenever the level or the selection changes, whoever changed it, the form
+// follows the selected rows field by field: a field the designer hasn't
+// changed shows the rows' value at once (a drag in the view shows in it), a
+// changed one keeps what was typed; a form holding edits stays as it is when
+// other rows are selected. follow() is the one place that decides it.
 #pragma once
 
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "app/forms/form_baseline.h"
 #include "app/forms/layer_form.h"
@@ -35,62 +37,94 @@ public:
     // The form as the designer typed it, and showing a form.
     virtual Form form() const = 0;
     virtual void showForm(const Form& form) = 0;
+    // The fields that show "(several values)" now, and showing them so
+    // (the others as showForm left them).
+    virtual FieldMask severalValuesShown() const = 0;
+    virtual void showSeveralValues(FieldMask fields) = 0;
 
     const TableList<Entry>& list() const { return list_; }
 
-    bool holdsEdits() const { return baseline_.differs(form()); }
+    // The fields the designer changed since the form last agreed with the
+    // table.
+    FieldMask changed() const
+    {
+        return changedFields(baseline_.form(), baseline_.mixed(), form(), severalValuesShown(), fields());
+    }
+    bool holdsEdits() const { return changed() != 0; }
     // The row the form showed when it last agreed with the table: the
-    // selected row, or -1 for an entry of its own.
+    // selected row, or -1 for an entry of its own or several rows.
     int shownRow() const { return baseline_.row(); }
+    // Whether the form shows several rows.
+    bool showsSeveralRows() const { return baseline_.rows().size() > 1; }
 
     // The entry the form holds that is not in the table: its edits, while
     // they make a complete entry.
     std::optional<Entry> draft() const
     {
-        const Form current = form();
-        if (!baseline_.differs(current))
+        if (!holdsEdits())
             return std::nullopt;
-        return entryFrom(current);
+        return entryFrom(form());
     }
 
-    // The form shows row `row` of the table.
-    void showRow(int row)
+    // The form shows rows `rows` of the table (as they are now).
+    void showRows(const std::vector<int>& rows)
     {
-        if (row < 0 || row >= document_.rowCount(table_))
-            return;
-        showForm(formFrom(entryAt(row)));
-        baseline_.set(row, form());
+        for (int row : rows)
+            if (row < 0 || row >= document_.rowCount(table_))
+                return;
+        showRowsKeeping(rows, 0);
     }
+    void showRow(int row) { showRows({row}); }
 
     // What the form holds is in the table now (added, updated).
-    void applied() { baseline_.set(document_.selectedRow(table_), form()); }
+    void applied() { baseline_.set(document_.selection().rows(table_), form(), severalValuesShown()); }
 
-    // The selected row with what the designer changed in the form ("Update"):
-    // only the changed fields, when the form shows that row; the whole form
-    // when its edits were kept from another row.
-    Entry entryToUpdate(int row) const
+    // The selected rows with what the designer changed in the form
+    // ("Update"): only the changed fields; the whole form when its edits were
+    // kept from other rows.
+    std::vector<Entry> entriesToUpdate() const
     {
-        if (row != baseline_.row())
-            return entryFrom(form()).value_or(entryAt(row));
-        return withChangedFields(entryAt(row), baseline_.form(), form());
+        const std::vector<int>& rows = document_.selection().rows(table_);
+        std::vector<Entry> entries;
+        const bool shown = rows == baseline_.rows();
+        for (int row : rows) {
+            if (!shown)
+                entries.push_back(entryFrom(form()).value_or(entryAt(row)));
+            else
+                entries.push_back(withFields(entryAt(row), form(), changed()));
+        }
+        return entries;
+    }
+    // Whether "Update" makes every selected row a complete entry.
+    bool updateIsValid() const
+    {
+        const std::vector<int>& rows = document_.selection().rows(table_);
+        if (rows.empty())
+            return false;
+        for (const Entry& entry : entriesToUpdate())
+            if (!entryFrom(formFrom(entry)))
+                return false;
+        return true;
     }
 
     // The table's rows `first` to `last` changed.
     void rowsChanged(int first, int last)
     {
         list_.showRows(table(), first, last);
-        list_.select(document_.selectedRow(table_));
-        const int row = document_.selectedRow(table_);
-        if (row >= first && row <= last)
-            follow();
+        list_.select(document_.selection().rows(table_));
+        for (int row : document_.selection().rows(table_))
+            if (row >= first && row <= last) {
+                follow();
+                return;
+            }
     }
 
     void selectionChanged()
     {
-        const int row = document_.selectedRow(table_);
-        list_.select(row);
-        if (row < 0)
-            baseline_.set(-1, form()); // what the form holds stays, as its own
+        const std::vector<int>& rows = document_.selection().rows(table_);
+        list_.select(rows);
+        if (rows.empty())
+            baseline_.set({}, form(), severalValuesShown()); // what the form holds stays, as its own
         else
             follow();
     }
@@ -98,8 +132,8 @@ public:
     void levelReset()
     {
         list_.showAll(table());
-        list_.select(-1);
-        baseline_.set(-1, form());
+        list_.select({});
+        baseline_.set({}, form(), severalValuesShown());
     }
 
 protected:
@@ -118,37 +152,51 @@ private:
     }
     const Entry& entryAt(int row) const { return table().at(row); }
 
-    static Entry withChangedFields(const Entry& entry, const Form& shown, const Form& typed)
+    static const auto& fields()
     {
         if constexpr (std::is_same_v<Entry, LayerEntry>)
-            return layerEntryWithChangedFields(entry, shown, typed);
+            return kLayerFormFields;
         else
-            return targetEntryWithChangedFields(entry, shown, typed);
+            return kTargetFormFields;
     }
-    static Form keepTyped(const Form& shown, const Form& typed, const Form& now)
+    static Entry withFields(const Entry& entry, const Form& typed, FieldMask changed)
     {
         if constexpr (std::is_same_v<Entry, LayerEntry>)
-            return keepTypedFields(shown, typed, now, kLayerFormFields);
+            return layerEntryWithFields(entry, typed, changed);
         else
-            return keepTypedFields(shown, typed, now, kTargetFormFields);
+            return targetEntryWithFields(entry, typed, changed);
     }
 
-    // The form follows the selected row field by field; edits kept from
-    // another row stay whole.
+    // The form shows `rows`, keeping the fields in `keep` as typed.
+    void showRowsKeeping(const std::vector<int>& rows, FieldMask keep)
+    {
+        std::vector<Form> forms;
+        for (int row : rows)
+            forms.push_back(formFrom(entryAt(row)));
+        FieldMask mixed = 0;
+        const Form now = mergedForm(forms, mixed, fields());
+        const Form typed = form();
+        const Form shown = keepTypedFields(typed, keep, now, fields());
+        if (!(shown == typed) || severalValuesShown() != (mixed & ~keep)) {
+            showForm(shown);
+            showSeveralValues(mixed & ~keep);
+        }
+        baseline_.set(rows, now, mixed);
+    }
+
+    // The form follows the selected rows field by field; edits kept from
+    // other rows stay whole.
     void follow()
     {
-        const int row = document_.selectedRow(table_);
-        if (row != baseline_.row() && holdsEdits()) {
-            baseline_.setRow(row);
+        const std::vector<int>& rows = document_.selection().rows(table_);
+        const FieldMask keep = changed();
+        if (rows != baseline_.rows() && keep) {
+            baseline_.setRows(rows);
             return;
         }
-        if (row < 0 || row >= document_.rowCount(table_))
+        if (rows.empty())
             return;
-        const Form now = formFrom(entryAt(row));
-        const Form shown = keepTyped(baseline_.form(), form(), now);
-        if (!(shown == form()))
-            showForm(shown);
-        baseline_.set(row, now);
+        showRowsKeeping(rows, keep);
     }
 
     LevelDocument& document_;

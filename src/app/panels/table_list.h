@@ -3,6 +3,9 @@
 // and never notifies while it does.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -21,11 +24,24 @@ public:
 
     QListWidget& list() const { return list_; }
 
-    // The row the designer selected in the list; -1 for none.
+    // The rows the designer selected in the list, the current one (the last
+    // clicked) last; none for none.
+    std::vector<int> selectedRows() const
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : list_.selectionModel()->selectedRows())
+            if (index.row() != list_.currentRow())
+                rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        if (list_.currentRow() >= 0 && list_.item(list_.currentRow())->isSelected())
+            rows.push_back(list_.currentRow());
+        return rows;
+    }
+    // The one row selected; -1 for none or several.
     int selectedRow() const
     {
-        const QModelIndexList rows = list_.selectionModel()->selectedRows();
-        return rows.isEmpty() ? -1 : rows.first().row();
+        const std::vector<int> rows = selectedRows();
+        return rows.size() == 1 ? rows.front() : -1;
     }
 
     // Rows `first` to `last` of `table` changed (its count may have too).
@@ -40,16 +56,22 @@ public:
 
     void showAll(const FixedTable<Entry>& table) { showRows(table, 0, table.count() - 1); }
 
-    // Selects `row` (-1: none).
-    void select(int row) const
+    // Selects `rows` (none: none), the last one current.
+    void select(const std::vector<int>& rows) const
     {
         const QSignalBlocker quiet(&list_);
-        if (row < 0) {
+        const QSignalBlocker quietSelection(list_.selectionModel());
+        if (rows.empty()) {
             list_.setCurrentRow(-1);
             list_.clearSelection();
-        } else {
-            list_.setCurrentRow(row);
+            return;
         }
+        list_.setCurrentRow(rows.back(), QItemSelectionModel::ClearAndSelect);
+        for (int row : rows)
+            if (QListWidgetItem* item = list_.item(row))
+                item->setSelected(true);
+        // The list's own drawing follows the model quietly changed.
+        list_.viewport()->update();
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "app/panels/list_rows.h"
 #include "app/panels/field_marks.h"
 #include "app/panels/line_edit_text.h"
+#include "app/panels/several_values.h"
 
 namespace kes::editor {
 
@@ -14,6 +15,19 @@ TargetPanel::TargetPanel(LevelDocument& document, const TargetControls& controls
     : QObject(parent), RowForm(document, LevelTable::Targets, *controls.targetList, showTargetRow), ui_(controls)
 {
     setUpTargetRows(*ui_.targetList);
+    ui_.targetList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+FieldMask TargetPanel::severalValuesShown() const
+{
+    // In the order of kTargetFormFields.
+    return (showsSeveralValues(ui_.position) ? fieldBit(0) : 0) | (showsSeveralValues(ui_.targetKind) ? fieldBit(1) : 0);
+}
+
+void TargetPanel::showSeveralValues(FieldMask fields)
+{
+    editor::showSeveralValues(ui_.position, (fields & fieldBit(0)) != 0);
+    editor::showSeveralValues(ui_.targetKind, (fields & fieldBit(1)) != 0);
 }
 
 TargetForm TargetPanel::form() const
@@ -46,9 +60,10 @@ void TargetPanel::updateControls()
 {
     const bool valid = targetFormIsValid(form());
     ui_.addTarget->setEnabled(valid);
-    const int row = document().selectedRow(LevelTable::Targets);
-    ui_.removeTarget->setEnabled(row >= 0);
-    ui_.updateTarget->setEnabled(row >= 0 && valid);
+    const std::vector<int>& rows = document().selection().targets;
+    const int row = rows.size() == 1 ? rows.front() : -1;
+    ui_.removeTarget->setEnabled(!rows.empty());
+    ui_.updateTarget->setEnabled(rows.size() == 1 ? valid : updateIsValid());
     ui_.moveTargetUp->setEnabled(row > 0);
     ui_.moveTargetDown->setEnabled(row >= 0 && row + 1 < document().targets().count());
 }

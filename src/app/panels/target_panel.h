@@ -18,6 +18,8 @@ public:
 
     TargetForm form() const override;
     void showForm(const TargetForm& form) override;
+    FieldMask severalValuesShown() const override;
+    void showSeveralValues(FieldMask fields) override;
 
     void updateControls();
     void updateMarks();
