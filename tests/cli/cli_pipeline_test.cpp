@@ -79,7 +79,10 @@ TEST(CliPipeline, CheckPrintsEveryProblemAndStrictFailsOnAnyWarning)
     CliRun run = runCli("check " + quote(dir.file("level.kgp")), dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "checked '" + dir.file("level.kgp") + "': 0 errors, 0 warnings, 5 input files\n");
+    // The figures, then the counts: 3 + 1 + 2 + 3 triangles, one 4 x 2
+    // texture, and the level file but the texture's compressed bytes.
+    EXPECT_EQ(run.out, "figures: 9 triangles, 24 texture bytes, level file at least 732 bytes\n"
+                       "checked '" + dir.file("level.kgp") + "': 0 errors, 0 warnings, 5 input files\n");
 
     // A warning: a face of four corners. check passes, --strict does not.
     test::writeFile(dir.file("wave_000002.obj"), std::string("v 0 0 0\nvt 0 0\nf 1/1 1/1 1/1 1/1\n"));
