@@ -9,7 +9,9 @@
 //      through a grid of 64 x 36 pixels and along a mouse path across the
 //      view; each query's fastest of the repetitions, then their median and
 //      the slowest. A few of the rays are checked against pickScene, which
-//      walks every triangle.
+//      walks every triangle;
+//   3. the level's figures from the scene (sceneFigures), as the editor
+//      works them out on every change: the median of 1000 calls.
 // The editor's drag step is measured by kesgen-bench-drag, which needs the
 // editor's drawing.
 //
@@ -25,6 +27,7 @@
 #include "generate/generate_level.h"
 #include "level_inputs.h"
 #include "scene/scene_builder.h"
+#include "scene/scene_figures.h"
 #include "scene/scene_picking.h"
 #include "scene/scene_ray.h"
 #include "scene/scene_vector.h"
@@ -328,6 +331,17 @@ int main(int argc, char** argv)
             disagreements(scene, *picker, checked, 0, false) + disagreements(scene, *picker, checked, 25, true);
         const std::size_t comparisons = 2 * checked.size();
 
+        // The figures, as the editor works them out after every change.
+        std::vector<double> figureTimes;
+        LevelFigures figures;
+        for (int i = 0; i < 1000; ++i) {
+            const auto start = Clock::now();
+            figures = sceneFigures(scene, request);
+            figureTimes.push_back(secondsSince(start));
+        }
+        std::nth_element(figureTimes.begin(), figureTimes.begin() + figureTimes.size() / 2, figureTimes.end());
+        const double figureTime = figureTimes[figureTimes.size() / 2];
+
         std::printf("\n## kesgen view-editing benchmark (%d repetitions, %d threads)\n\n", repetitions, threads);
         std::printf("| measure | result | reference | ratio | target |\n|---|---|---|---|---|\n");
         std::printf("| surface picker of %zu triangles in %zu layers (fastest) | %.1f ms | the scene, built as the"
@@ -343,6 +357,8 @@ int main(int argc, char** argv)
         queryRow("layers framed, 64 x 36 grid", onNearGrid);
         queryRow("layers framed, a mouse path", onNearPath);
         queryRow("layers framed, the grid at frame 25 moving, colliding layers only", colliding);
+        std::printf("| the level's figures from the scene (%s): median of 1000 calls | %.4f ms | | | <= 1 ms |\n",
+                    figuresText(figures).c_str(), figureTime * 1e3);
         std::printf("\nThe picker agrees with the walk over every triangle on %zu of %zu rays checked.\n",
                     comparisons - static_cast<std::size_t>(wrong), comparisons);
         if (wrong > 0)

@@ -14,7 +14,7 @@
 # a level of one 16384 x 16384 texture opened, until each is shown; then the
 # math of editing in the 3D view: building the surface picker against
 # building the scene, and the surface point under the mouse from the
-# preview's framing; and one step of a drag in the editor's view (the
+# preview's framing, and the level's figures worked out from the scene; and one step of a drag in the editor's view (the
 # document's edit, the scene restated, the handle under the mouse, the
 # overlay rebuilt and uploaded), without drawing.
 # Ends with a table of the ratios and their targets. Extra arguments go to

@@ -10,6 +10,7 @@
 #include "check/generate_readiness.h"
 #include "check/mesh_text.h"
 #include "generate/generate_level.h"
+#include "generate/layer_files.h"
 #include "generate/layer_plan.h"
 #include "levelfile/layer_descriptor.h"
 #include "levelfile/level_format.h"
@@ -117,7 +118,15 @@ void checkSettings(Gatherer& gather, const LevelSettings& s)
         gather.warning(-1, "", 0, "the background colour '" + s.backgroundColor + "': " + reason);
 }
 
-void checkMesh(Gatherer& gather, const LevelInput& input)
+// What reading one input found, for the level's figures.
+struct InputReading {
+    bool read = false;
+    std::uint64_t triangles = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+void checkMesh(Gatherer& gather, const LevelInput& input, InputReading& reading)
 {
     std::vector<std::uint8_t> bytes;
     if (Status read = loadAssetFile(input.path, inputKindName(input.kind), bytes); !read) {
@@ -129,6 +138,8 @@ void checkMesh(Gatherer& gather, const LevelInput& input)
     std::vector<ReaderWarning> warnings;
     const MeshTriangles mesh = decodeObjMesh(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), input.path, &warnings);
+    reading.read = true;
+    reading.triangles = mesh.faces.size();
     for (const ReaderWarning& warning : warnings)
         gather.warning(input.layer, input.path, warning.line, warning.what);
     std::size_t beyond = 0;
@@ -141,11 +152,43 @@ void checkMesh(Gatherer& gather, const LevelInput& input)
                            + " out of range (beyond " + kCoordinateLimitText + "); the preview does not frame them");
 }
 
-void checkTexture(Gatherer& gather, const LevelInput& input)
+void checkTexture(Gatherer& gather, const LevelInput& input, InputReading& reading)
 {
     LayerDescriptor descriptor;
-    if (Status loaded = loadTextureSet(input.path, descriptor); !loaded)
+    if (Status loaded = loadTextureSet(input.path, descriptor); !loaded) {
         gather.error(input.layer, input.path, loaded.reason());
+        return;
+    }
+    reading = {true, 0, descriptor.textureWidths[0], descriptor.textureHeights[0]};
+}
+
+// The level's figures from what reading the inputs found.
+LevelFigures figuresOf(const LevelProject& project, const std::vector<LevelInput>& inputs,
+                       const std::vector<InputReading>& read)
+{
+    std::vector<LayerReading> readings(static_cast<std::size_t>(project.layers.count()));
+    std::vector<std::uint32_t> framesRead(readings.size(), 0);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        LayerReading& reading = readings[static_cast<std::size_t>(inputs[k].layer)];
+        if (!read[k].read)
+            continue;
+        if (inputs[k].kind == InputKind::Mesh) {
+            reading.triangles += read[k].triangles;
+            ++framesRead[static_cast<std::size_t>(inputs[k].layer)];
+        } else {
+            reading.textureRead = true;
+            reading.textureWidth = read[k].width;
+            reading.textureHeight = read[k].height;
+        }
+    }
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const LayerEntry& entry = project.layers.at(static_cast<int>(i));
+        readings[i].meshesRead = !entry.objPath.empty() && framesRead[i] == meshFrameCount(entry);
+    }
+    std::vector<LayerEntry> layers;
+    for (int i = 0; i < project.layers.count(); ++i)
+        layers.push_back(project.layers.at(i));
+    return levelFigures(project.settings, layers, static_cast<std::size_t>(project.targets.count()), readings);
 }
 
 void checkLayer(Gatherer& gather, int index, const LayerEntry& entry, const std::string& baseFolder)
@@ -226,15 +269,16 @@ ProjectCheck checkProject(const LevelProject& project, const std::string& baseFo
     // The inputs are read on up to `threads` threads, each into its own
     // list, and their problems are put in generation's order afterwards.
     std::vector<std::vector<ProjectProblem>> inputProblems(check.inputs.size());
+    std::vector<InputReading> readings(check.inputs.size());
     GenerationOptions generation;
     generation.threads = threads;
     parallelFor(check.inputs.size(), generationThreadCount(generation), [&](std::size_t k) {
         const LevelInput& input = check.inputs[k];
         Gatherer inputGather(inputProblems[k]);
         if (input.kind == InputKind::Mesh)
-            checkMesh(inputGather, input);
+            checkMesh(inputGather, input, readings[k]);
         else
-            checkTexture(inputGather, input);
+            checkTexture(inputGather, input, readings[k]);
     });
 
     std::size_t next = 0;
@@ -243,6 +287,7 @@ ProjectCheck checkProject(const LevelProject& project, const std::string& baseFo
         for (; next < check.inputs.size() && check.inputs[next].layer == i; ++next)
             check.problems.insert(check.problems.end(), inputProblems[next].begin(), inputProblems[next].end());
     }
+    check.figures = figuresOf(project, check.inputs, readings);
     return check;
 }
 
@@ -260,6 +305,15 @@ ProjectCheck checkProjectFile(const std::string& projectPath)
         return check;
     }
     return checkProject(project, projectFolderOf(projectPath));
+}
+
+std::vector<ProjectProblem> budgetProblems(const LevelFigures& figures, const FigureBudgets& budgets,
+                                           std::optional<std::uint64_t> generatedFileBytes)
+{
+    std::vector<ProjectProblem> problems;
+    for (FigureOverBudget& over : figuresOverBudget(figures, budgets, generatedFileBytes))
+        problems.push_back({ProblemSeverity::Warning, -1, "", 0, printableText(over.message)});
+    return problems;
 }
 
 std::string problemLine(const ProjectProblem& problem)

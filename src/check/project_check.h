@@ -3,10 +3,13 @@
 // generation would work around or change (warnings).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check/level_inputs.h"
+#include "generate/level_figures.h"
 #include "model/level_model.h"
 
 namespace kes {
@@ -26,6 +29,9 @@ struct ProjectProblem {
 struct ProjectCheck {
     std::vector<ProjectProblem> problems; // in the order generation meets them
     std::vector<LevelInput> inputs;       // every file generation reads (see levelInputs)
+    // The level's figures from the files read here (no file is read for
+    // them); a file that could not be read counts as nothing.
+    LevelFigures figures;
 
     bool hasErrors() const;
     bool hasWarnings() const;
@@ -59,6 +65,13 @@ ProjectCheck checkProject(const LevelProject& project, const std::string& baseFo
 // with its folder as the base folder. A project file that cannot be read is
 // one error naming it.
 ProjectCheck checkProjectFile(const std::string& projectPath);
+
+// The figures of `check` above `budgets`, each a warning of the level as a
+// whole (see figuresOverBudget), in the order triangles, texture bytes, file
+// bytes. The file size is the one without the textures' compressed bytes
+// ("at least") unless `generatedFileBytes` gives the level file's.
+std::vector<ProjectProblem> budgetProblems(const LevelFigures& figures, const FigureBudgets& budgets,
+                                           std::optional<std::uint64_t> generatedFileBytes = std::nullopt);
 
 // One line for a problem, without the "error: " or "warning: " in front:
 // "mesh.obj:4: what (layer 2)", "layer 3: what", or "what".

@@ -28,22 +28,49 @@ Json problemJson(const ProjectProblem& problem)
     return json;
 }
 
+Json figuresJson(const LevelFigures& figures)
+{
+    Json layers = Json::array();
+    for (std::size_t i = 0; i < figures.layers.size(); ++i) {
+        const LayerFigures& layer = figures.layers[i];
+        layers.push_back({{"layer", i + 1},
+                          {"triangles", layer.triangles},
+                          {"frames", layer.frames},
+                          {"textureWidth", layer.textureWidth},
+                          {"textureHeight", layer.textureHeight},
+                          {"textureBytes", layer.textureBytes},
+                          {"fileBytesAtLeast", layer.fileBytesAtLeast},
+                          {"complete", layer.complete}});
+    }
+    return Json{{"triangles", figures.triangles},
+                {"textureBytes", figures.textureBytes},
+                {"fileBytesAtLeast", figures.fileBytesAtLeast},
+                {"complete", figures.complete},
+                {"layers", layers}};
+}
+
 } // namespace
 
-int runCheck(const std::string& projectPath, bool asJson, int threads)
+int runCheck(const CheckRequest& request)
 {
+    const std::string& projectPath = request.projectPath;
     LevelProject project;
     if (Status loaded = loadProject(projectPath, project); !loaded) {
         const std::string& reason = loaded.reason();
         return fail(reason.find(projectPath) == std::string::npos ? "'" + projectPath + "': " + reason : reason,
-                    asJson);
+                    request.asJson);
     }
-    const ProjectCheck check = checkProject(project, projectFolderOf(projectPath), threads);
+    ProjectCheck check = checkProject(project, projectFolderOf(projectPath), request.threads);
+    for (ProjectProblem& over : budgetProblems(check.figures, request.budgets))
+        check.problems.push_back(std::move(over));
+    if (request.strict)
+        for (ProjectProblem& problem : check.problems)
+            problem.severity = ProblemSeverity::Error;
     std::size_t errors = 0;
     for (const ProjectProblem& problem : check.problems)
         errors += problem.severity == ProblemSeverity::Error;
     const std::size_t warnings = check.problems.size() - errors;
-    if (asJson) {
+    if (request.asJson) {
         Json problems = Json::array();
         for (const ProjectProblem& problem : check.problems)
             problems.push_back(problemJson(problem));
@@ -51,11 +78,13 @@ int runCheck(const std::string& projectPath, bool asJson, int threads)
                        {"errors", errors},
                        {"warnings", warnings},
                        {"filesRead", check.inputs.size()},
-                       {"problems", problems}});
+                       {"problems", problems},
+                       {"figures", figuresJson(check.figures)}});
         return errors > 0 ? 1 : 0;
     }
     for (const ProjectProblem& problem : check.problems)
         std::cerr << problemMessage(problem) << '\n';
+    std::cout << "figures: " << figuresText(check.figures) << '\n';
     std::cout << "checked '" << printableText(projectPath) << "': " << countedText(errors, "error") << ", "
               << countedText(warnings, "warning") << ", " << countedText(check.inputs.size(), "input file") << '\n';
     return errors > 0 ? 1 : 0;

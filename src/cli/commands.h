@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "generate/level_figures.h"
+
 namespace kes::cli {
 
 struct GenerateRequest {
@@ -30,9 +32,21 @@ int runGenerate(const GenerateRequest& request);
 // warnings.
 int runWatch(const GenerateRequest& request);
 
+struct CheckRequest {
+    std::string projectPath;
+    bool asJson = false;
+    // Input files read at once.
+    int threads = 1;
+    // Every warning counts as an error (and is printed as one).
+    bool strict = false;
+    // A figure of the level above its budget is a warning.
+    FigureBudgets budgets;
+};
+
 // Reads a project and every input, `threads` files at a time, and prints
-// every problem.
-int runCheck(const std::string& projectPath, bool asJson, int threads);
+// every problem, the figures above their budgets among them, and the
+// level's figures.
+int runCheck(const CheckRequest& request);
 
 // Lists the files that generating a project reads.
 int runInputs(const std::string& projectPath, bool asJson);

@@ -1,6 +1,8 @@
 // kesgen-cli: generates (also again on every change), checks, inspects and
 // extracts Kestrin level files without the editor.
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "cli/thread_option.h"
 #include "cli/utf8_arguments.h"
 #include "model/file_io.h"
+#include "model/number_text.h"
 
 namespace {
 
@@ -104,10 +107,31 @@ int main(int argc, char** argv)
                     "Check the project and every input first; write nothing if there is any error or warning");
     CLI::Option* watchThreads = addThreadsOption(watch, threadsText);
 
-    std::string checkPath;
-    CLI::App* check = app.add_subcommand("check", "Read a project and every input, and print every problem");
-    check->add_option("PROJECT", checkPath, "Project file (.kgp)")->required();
-    check->add_flag("--json", asJson, "Print the problems as JSON");
+    kes::cli::CheckRequest checkRequest;
+    CLI::App* check = app.add_subcommand(
+        "check", "Read a project and every input, and print every problem and the level's figures");
+    check->add_option("PROJECT", checkRequest.projectPath, "Project file (.kgp)")->required();
+    check->add_flag("--json", asJson, "Print the problems and figures as JSON");
+    check->add_flag("--strict", checkRequest.strict, "Count every warning as an error (exit status 1)");
+    // The budgets are taken as texts and read by the model's number rules.
+    struct BudgetOption {
+        const char* name;
+        std::string text;
+        CLI::Option* option = nullptr;
+    };
+    BudgetOption budgetOptions[] = {
+        {"--budget-triangles", {}, nullptr},
+        {"--budget-texture-bytes", {}, nullptr},
+        {"--budget-file-bytes", {}, nullptr},
+    };
+    const char* budgetHelp[] = {
+        "Warn when the level has more triangles (all layers and frames) than N",
+        "Warn when the textures' pixels (width x height x 3 bytes each) take more than N bytes",
+        "Warn when the level file will take more than N bytes (counted without the textures' compressed bytes)",
+    };
+    for (std::size_t i = 0; i < std::size(budgetOptions); ++i)
+        budgetOptions[i].option = check->add_option(budgetOptions[i].name, budgetOptions[i].text, budgetHelp[i])
+                                      ->type_name("N");
     CLI::Option* checkThreads = addThreadsOption(check, threadsText);
 
     std::string inputsPath;
@@ -171,7 +195,22 @@ int main(int argc, char** argv)
         watchRequest.threads = threads.threads;
         exitCode = kes::cli::runWatch(watchRequest);
     } else if (check->parsed()) {
-        exitCode = kes::cli::runCheck(checkPath, asJson, threads.threads);
+        std::optional<std::uint64_t>* budgets[] = {&checkRequest.budgets.triangles, &checkRequest.budgets.textureBytes,
+                                                   &checkRequest.budgets.fileBytes};
+        for (std::size_t i = 0; i < std::size(budgetOptions); ++i) {
+            if (budgetOptions[i].option->count() == 0)
+                continue;
+            *budgets[i] = kes::parseWholeCount(budgetOptions[i].text);
+            if (!*budgets[i]) {
+                kes::cli::fail(std::string(budgetOptions[i].name) + " '" + budgetOptions[i].text
+                                   + "' is not a budget: give a whole number in digits (10000, not 10,000 or 1e4)",
+                               asJson);
+                return 2;
+            }
+        }
+        checkRequest.asJson = asJson;
+        checkRequest.threads = threads.threads;
+        exitCode = kes::cli::runCheck(checkRequest);
     } else if (inputs->parsed()) {
         exitCode = kes::cli::runInputs(inputsPath, asJson);
     } else if (extract->parsed()) {

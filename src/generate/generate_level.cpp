@@ -18,24 +18,6 @@ std::uint16_t low16(std::int32_t value)
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
 }
 
-LevelFileHeader headerFor(const LevelProject& project)
-{
-    const LevelSettings& s = project.settings;
-    LevelFileHeader header;
-    header.title = capText(s.title);
-    header.author = capText(s.author);
-    header.versionMajor = low16(leadingInteger(s.versionMajor));
-    header.versionMinor = low16(leadingInteger(s.versionMinor));
-    header.formatId = kFormatId;
-    const auto targets = static_cast<std::uint16_t>(project.targets.count());
-    header.chunkCounts[chunkKindSlot(ChunkKind::LayerChunk)] = static_cast<std::uint16_t>(project.layers.count());
-    header.chunkCounts[chunkKindSlot(ChunkKind::VectorChunk)] = static_cast<std::uint16_t>(targets + 3);
-    header.chunkCounts[chunkKindSlot(ChunkKind::IntegerChunk)] = static_cast<std::uint16_t>(targets + 1);
-    header.chunkCounts[chunkKindSlot(ChunkKind::FloatChunk)] = 1;
-    header.chunkCounts[4] = 0;
-    return header;
-}
-
 // The keyed value chunks: frames to use L/R, the target count, the start
 // position and rotation, the background colour, then each target's kind and
 // position.
@@ -68,6 +50,23 @@ Status writeSettingsAndTargets(LevelFileWriter& writer, const LevelProject& proj
 
 } // namespace
 
+LevelFileHeader levelFileHeaderFor(const LevelSettings& s, int layers, int targets)
+{
+    LevelFileHeader header;
+    header.title = capText(s.title);
+    header.author = capText(s.author);
+    header.versionMajor = low16(leadingInteger(s.versionMajor));
+    header.versionMinor = low16(leadingInteger(s.versionMinor));
+    header.formatId = kFormatId;
+    const auto targetCount = static_cast<std::uint16_t>(targets);
+    header.chunkCounts[chunkKindSlot(ChunkKind::LayerChunk)] = static_cast<std::uint16_t>(layers);
+    header.chunkCounts[chunkKindSlot(ChunkKind::VectorChunk)] = static_cast<std::uint16_t>(targetCount + 3);
+    header.chunkCounts[chunkKindSlot(ChunkKind::IntegerChunk)] = static_cast<std::uint16_t>(targetCount + 1);
+    header.chunkCounts[chunkKindSlot(ChunkKind::FloatChunk)] = 1;
+    header.chunkCounts[4] = 0;
+    return header;
+}
+
 int generationThreadCount(const GenerationOptions& options)
 {
     if (options.threads > 0)
@@ -81,7 +80,7 @@ GenerationResult generateLevel(const LevelProject& project, const std::string& o
 {
     GenerationResult result;
     LevelFileWriter writer;
-    result.status = writer.open(outputPath, headerFor(project));
+    result.status = writer.open(outputPath, levelFileHeaderFor(project.settings, project.layers.count(), project.targets.count()));
     if (result.status)
         result.status = writeSettingsAndTargets(writer, project);
     if (!result.status)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/reader_warning.h"
+#include "levelfile/level_format.h"
 #include "model/level_model.h"
 #include "model/status.h"
 
@@ -50,6 +51,12 @@ struct GenerationResult {
     std::uint64_t bytes = 0;             // size of the level file
     bool cancelled = false;              // stopped through GenerationOptions::cancel
 };
+
+// The header generation writes for a level of these settings with `layers`
+// layers and `targets` targets: the title and author cut as a project holds
+// them, the low 16 bits of the versions, and the declared chunks (layers;
+// targets + 3 vectors; targets + 1 integers; 1 float).
+LevelFileHeader levelFileHeaderFor(const LevelSettings& settings, int layers, int targets);
 
 // Writes the level described by `project` to `outputPath`. On failure the
 // status says which layer and file, and why; the file at `outputPath` is then

@@ -83,6 +83,7 @@ inline constexpr std::size_t kLayerChunkHeadSize = 6;  // chunk kind, layer kind
 inline constexpr std::size_t kFrameHeadSize = 4;       // triangle count
 inline constexpr std::size_t kTriangleSize = 60;       // 3 corners x (x, y, z, u, v)
 inline constexpr std::size_t kTriangleWithNormalsSize = 96; // plus 3 corners x (nx, ny, nz)
+inline constexpr std::size_t kTextureCountSize = 2;    // after a layer chunk's frames
 inline constexpr std::size_t kTextureBlobHeadSize = 8; // width, height, compressed size
 // The longest title or author a header can hold.
 inline constexpr std::size_t kMaxHeaderText = 0xFFFF;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,14 @@ std::string formatInteger(std::int32_t value);
 std::string formatShortest(float value);
 // formatShortest of `count` values, separated by ",".
 std::string formatShortestList(const float* values, int count);
+
+// A count written in decimal digits only ("0", "10000"), up to 2^64 - 1; nothing
+// for any other text (empty, blanks, a sign, grouping commas, a point, too
+// large a number). For counts given on a command line or in a preference.
+std::optional<std::uint64_t> parseWholeCount(std::string_view text);
+// A count with its digits grouped by threes with commas, for messages about
+// sizes: "0", "999", "12,345", "1,000,000".
+std::string formatGrouped(std::uint64_t value);
 
 // Cuts `text` to at most kTextCapacity bytes, never in the middle of a UTF-8
 // character.

@@ -79,7 +79,10 @@ TEST(CliPipeline, CheckPrintsEveryProblemAndStrictFailsOnAnyWarning)
     CliRun run = runCli("check " + quote(dir.file("level.kgp")), dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "checked '" + dir.file("level.kgp") + "': 0 errors, 0 warnings, 5 input files\n");
+    // The figures, then the counts: 3 + 1 + 2 + 3 triangles, one 4 x 2
+    // texture, and the level file but the texture's compressed bytes.
+    EXPECT_EQ(run.out, "figures: 9 triangles, 24 texture bytes, level file at least 732 bytes\n"
+                       "checked '" + dir.file("level.kgp") + "': 0 errors, 0 warnings, 5 input files\n");
 
     // A warning: a face of four corners. check passes, --strict does not.
     test::writeFile(dir.file("wave_000002.obj"), std::string("v 0 0 0\nvt 0 0\nf 1/1 1/1 1/1 1/1\n"));
@@ -114,6 +117,72 @@ TEST(CliPipeline, CheckPrintsEveryProblemAndStrictFailsOnAnyWarning)
     EXPECT_NE(run.err.find("error: layer 2: cannot read mesh file '" + dir.file("wave_000003.obj")),
               std::string::npos)
         << run.err;
+}
+
+// The budgets of check: a figure above its budget is a warning (an error
+// with --strict), at its budget nothing; a budget that is not a count in
+// digits is a usage error. The project holds 9 triangles, 24 texture bytes
+// and a level file of at least 732 bytes.
+TEST(CliPipeline, CheckWarnsOfFiguresAboveTheirBudgets)
+{
+    const std::string figures = "figures: 9 triangles, 24 texture bytes, level file at least 732 bytes\n";
+    const struct {
+        std::string args; // after "check level.kgp", in the project's folder
+        int exitCode;
+        std::string err;  // exactly, or for a usage error its start
+        std::string counts; // the end of the last line
+    } cases[] = {
+        {"--budget-triangles 9 --budget-texture-bytes 24 --budget-file-bytes 732", 0, "", "0 errors, 0 warnings"},
+        {"--strict", 0, "", "0 errors, 0 warnings"},
+        {"--budget-triangles 8", 0,
+         "warning: the level has 9 triangles, above the budget of 8; the largest layers: 2 (wave.obj, 6), 1 (mesh.obj, 3)\n",
+         "0 errors, 1 warning"},
+        {"--budget-triangles 8 --strict", 1,
+         "error: the level has 9 triangles, above the budget of 8; the largest layers: 2 (wave.obj, 6), 1 (mesh.obj, 3)\n",
+         "1 error, 0 warnings"},
+        {"--budget-texture-bytes 23", 0,
+         "warning: the level's textures take 24 bytes, above the budget of 23; the largest layer: 1 (tex.bmp, 4 x 2, "
+         "24 bytes)\n",
+         "0 errors, 1 warning"},
+        {"--budget-file-bytes 731 --budget-triangles 1000", 0,
+         "warning: the level file will be at least 732 bytes, above the budget of 731; the largest layers: 2 (wave.obj, "
+         "382 bytes), 1 (mesh.obj, 200 bytes and its texture)\n",
+         "0 errors, 1 warning"},
+        {"--budget-triangles abc", 2, "error: --budget-triangles 'abc' is not a budget", ""},
+        {"--budget-texture-bytes -5", 2, "error: --budget-texture-bytes '-5' is not a budget", ""},
+        {"--budget-file-bytes 10,000", 2, "error: --budget-file-bytes '10,000' is not a budget", ""},
+        {"--budget-triangles ''", 2, "error: --budget-triangles '' is not a budget", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        test::writeAnimatedProject(dir);
+        const CliRun run = runCli("check level.kgp " + c.args, dir, dir.path().string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+            EXPECT_EQ(run.out, "");
+            continue;
+        }
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, figures + "checked 'level.kgp': " + c.counts + ", 5 input files\n");
+    }
+
+    // As JSON: the figures, layer by layer, and the budget's problem.
+    TempDir dir;
+    test::writeAnimatedProject(dir);
+    const CliRun run = runCli("check level.kgp --json --budget-triangles 8", dir, dir.path().string());
+    EXPECT_EQ(run.exitCode, 0);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["figures"]["triangles"], 9);
+    EXPECT_EQ(json["figures"]["textureBytes"], 24);
+    EXPECT_EQ(json["figures"]["fileBytesAtLeast"], 732);
+    ASSERT_EQ(json["figures"]["layers"].size(), 2u);
+    EXPECT_EQ(json["figures"]["layers"][1]["frames"], 3);
+    EXPECT_EQ(json["figures"]["layers"][0]["textureWidth"], 4);
+    ASSERT_EQ(json["problems"].size(), 1u);
+    EXPECT_EQ(json["problems"][0]["severity"], "warning");
+    EXPECT_EQ(json["problems"][0]["what"].get<std::string>().rfind("the level has 9 triangles", 0), 0u);
 }
 
 // The files generation reads, also those of a project made elsewhere whose

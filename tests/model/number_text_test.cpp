@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,29 @@ void checkFormatCases()
     EXPECT_EQ(formatFixed4List(three, 3), "1.0000,2.5000,-3.0000");
     EXPECT_EQ(formatInteger(-7), "-7");
     EXPECT_EQ(formatInteger(4464), "4464");
+}
+
+// Counts given on a command line or in a preference: digits only, so that
+// "10,000" or "1e4" is refused rather than read as 10 or 1.
+TEST(NumberText, ReadsWholeCountsAndGroupsTheirDigits)
+{
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> value;
+    } reads[] = {
+        {"0", 0}, {"10000", 10000}, {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt},
+        {"", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt}, {"+5", std::nullopt}, {"-5", std::nullopt},
+        {"10,000", std::nullopt}, {"1e4", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt},
+    };
+    for (const auto& c : reads)
+        EXPECT_EQ(parseWholeCount(c.text), c.value) << c.text;
+    EXPECT_EQ(formatGrouped(0), "0");
+    EXPECT_EQ(formatGrouped(999), "999");
+    EXPECT_EQ(formatGrouped(1000), "1,000");
+    EXPECT_EQ(formatGrouped(12345), "12,345");
+    EXPECT_EQ(formatGrouped(100000), "100,000");
+    EXPECT_EQ(formatGrouped(1234567), "1,234,567");
+    EXPECT_EQ(formatGrouped(UINT64_MAX), "18,446,744,073,709,551,615");
 }
 
 TEST(NumberText, ScansNumbersLikeTheCLibraryInTheCLocale) { checkScanCases(); }
