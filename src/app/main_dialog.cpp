@@ -17,6 +17,7 @@
 #include "app/actions/guide_action.h"
 #include "app/actions/project_actions.h"
 #include "app/actions/row_actions.h"
+#include "app/actions/selection_verbs.h"
 #include "app/actions/drop_handling.h"
 #include "app/platform/file_filters.h"
 #include "app/generation/generation_progress_dialog.h"
@@ -52,17 +53,20 @@ MainDialog::MainDialog(PlatformServices& services, const std::string& startupPro
     targetPanel_ = new TargetPanel(*document_, ui_, this);
     projectActions_ = new ProjectActions(services_, *this, *document_, *layerPanel_, *recovery_, *progress_);
     rowActions_ = std::make_unique<RowActions>(services_, *this, *document_, *layerPanel_, *targetPanel_);
+    verbs_ = std::make_unique<SelectionVerbs>(services_, *this, *document_);
 
     const DialogUnits units = DialogUnits::forFont(font());
     // The form keeps its size; the preview beside it takes the rest.
     preview_ = new PreviewPane(*document_, this);
     dockPreviewPane(*this, *preview_, QSize(units.toPixelsX(kDialogWidth), units.toPixelsY(kDialogHeight)));
-    // A click in the view selects as a click in the lists does.
+    // A click in the view selects as a click in the lists does; its keys'
+    // verbs take every selected row.
     if (LevelView* view = preview_->view())
         view->setRequests({[this](const SelectionItem& item) { return rowActions_->choose(item); },
                            [this](const TargetEntry& entry, const QString& text) {
                                rowActions_->addTargetAt(entry, text);
-                           }});
+                           },
+                           [this](ViewVerb verb) { return runVerb(verb, std::nullopt); }});
     // A double-click on a row frames it in the view.
     for (QListWidget* list : {ui_.layerList, ui_.targetList})
         connect(list, &QListWidget::itemDoubleClicked, preview_, &PreviewPane::frameSelection);
@@ -139,11 +143,65 @@ QWidget* MainDialog::control(int id) const
     return found == controls_.end() ? nullptr : found->second;
 }
 
+bool MainDialog::runVerb(ViewVerb verb, std::optional<LevelTable> table)
+{
+    if (commandsBlocked())
+        return false;
+    bool made = false;
+    switch (verb) {
+    case ViewVerb::Delete:
+        verbs_->deleteSelected(table);
+        break;
+    case ViewVerb::Duplicate: {
+        // One grid step along x, or 1 without snapping.
+        made = verbs_->duplicateSelected(table, preview_->snaps() ? preview_->gridStep() : 1.0f);
+        break;
+    }
+    case ViewVerb::Copy:
+        verbs_->copySelected(table);
+        break;
+    case ViewVerb::Cut:
+        verbs_->cutSelected(table);
+        break;
+    case ViewVerb::Paste: {
+        // From the view with the mouse over it: the targets land there.
+        std::optional<ScenePoint> at;
+        LevelView* view = preview_->view();
+        if (!table && view && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
+            at = view->placeAt(view->mapFromGlobal(QCursor::pos()));
+        verbs_->paste(at);
+        break;
+    }
+    case ViewVerb::SelectAll:
+        verbs_->selectAll(table);
+        break;
+    }
+    updateControlStates();
+    return made;
+}
+
 void MainDialog::setUpEditing()
 {
-    for (auto [list, removeId] : {std::pair{ui_.layerList, kRemoveLayer}, std::pair{ui_.targetList, kRemoveTarget}}) {
-        auto* remove = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(remove, &QShortcut::activated, this, [this, removeId] { command(removeId); });
+    // In a list: Delete and Backspace remove its selected rows, and the
+    // verbs take that list's table.
+    for (auto [list, table] :
+         {std::pair{ui_.layerList, LevelTable::Layers}, std::pair{ui_.targetList, LevelTable::Targets}}) {
+        const int removeId = table == LevelTable::Layers ? kRemoveLayer : kRemoveTarget;
+        for (const QKeySequence& keys : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+            auto* remove = new QShortcut(keys, list, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(remove, &QShortcut::activated, this, [this, removeId] { command(removeId); });
+        }
+        const std::pair<QKeySequence, ViewVerb> verbs[] = {
+            {QKeySequence(Qt::ControlModifier | Qt::Key_D), ViewVerb::Duplicate},
+            {QKeySequence(Qt::ShiftModifier | Qt::Key_D), ViewVerb::Duplicate},
+            {QKeySequence(Qt::ControlModifier | Qt::Key_C), ViewVerb::Copy},
+            {QKeySequence(Qt::ControlModifier | Qt::Key_X), ViewVerb::Cut},
+            {QKeySequence(Qt::ControlModifier | Qt::Key_V), ViewVerb::Paste},
+        };
+        for (const auto& [keys, verb] : verbs) {
+            auto* shortcut = new QShortcut(keys, list, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, verb, table] { runVerb(verb, table); });
+        }
     }
 
     const DialogUnits units = DialogUnits::forFont(font());

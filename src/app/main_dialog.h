@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 
 #include "app/main_dialog_controls.h"
 #include "app/platform/platform_services.h"
+#include "app/viewport/level_view.h"
 #include "document/level_document.h"
 #include "model/level_model.h"
 
@@ -44,6 +46,7 @@ class PreviewPane;
 class ProjectActions;
 class RecoveryKeeper;
 class RowActions;
+class SelectionVerbs;
 class SettingsPanel;
 class TargetPanel;
 
@@ -96,7 +99,10 @@ private:
     void runCommand(Handler handler);
     bool commandsBlocked() const;
     void connectDocument();
-    void setUpEditing(); // keys, drops, window growth, tab order
+    void setUpEditing();
+    // A verb on the selection from the view (`table` none) or a list; true
+    // when Duplicate made copies.
+    bool runVerb(ViewVerb verb, std::optional<LevelTable> table); // keys, drops, window growth, tab order
     void addShortcuts();
     // Enable rules, marks, and what the preview shows of the forms.
     void updateControlStates();
@@ -117,6 +123,7 @@ private:
     PreviewPane* preview_ = nullptr;
     ProjectActions* projectActions_ = nullptr;
     std::unique_ptr<RowActions> rowActions_;
+    std::unique_ptr<SelectionVerbs> verbs_;
     bool destroying_ = false;
     bool quitting_ = false; // the dialog was closed: no more recovery copies
 };

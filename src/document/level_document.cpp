@@ -373,7 +373,10 @@ void LevelDocument::commitTransaction(int serial)
     if (found == open_.end())
         return;
     if (found != open_.begin()) {
-        open_.erase(found, open_.end()); // part of the outermost now
+        // Part of the outermost now, which takes its name when it has none.
+        if (open_.front().text.isEmpty())
+            open_.front().text = found->text;
+        open_.erase(found, open_.end());
         return;
     }
     const OpenTransaction outermost = std::move(open_.front());

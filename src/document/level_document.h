@@ -9,7 +9,8 @@
 //
 // Edits are made in transactions (class Transaction below): a transaction
 // begins when it is made and, committed, becomes one undo step with its own
-// name; dropped uncommitted, it puts the level and the selection back as they
+// name (one made without a name takes that of the first transaction
+// committed inside it); dropped uncommitted, it puts the level and the selection back as they
 // were. Transactions nest: an inner one is part of the outermost. A
 // continuous transaction (typing into a setting, a drag in the view) spans
 // events; a transaction begun while one is open commits it first instead of

@@ -336,12 +336,13 @@ void PreviewPaneTest::clickingAnObjectSelectsItsRow()
     const QPoint plane = view->camera().project({-4, -6, 0}, view->size()).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, plane);
     QCOMPARE(document_.selectedRow(LevelTable::Layers), 0);
-    // A drag from beside the markers turns the camera and selects nothing.
+    // An Alt drag from beside the markers turns the camera and selects
+    // nothing.
     const Selection before = document_.selection();
     const QPoint aside(5, 5);
-    QTest::mousePress(view, Qt::LeftButton, {}, aside);
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, aside);
     QTest::mouseMove(view, aside + QPoint(40, 10));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, aside + QPoint(40, 10));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, aside + QPoint(40, 10));
     QVERIFY(document_.selection() == before);
     QVERIFY(view->camera().project({3, 1, -2}, view->size()).toPoint() != target);
     // An entry being typed in a form is shown but is no row.

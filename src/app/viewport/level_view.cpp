@@ -14,6 +14,7 @@
 #include "app/viewport/edit_overlay.h"
 #include "app/viewport/surface_finder.h"
 #include "app/viewport/tools/camera_tool.h"
+#include "app/viewport/tools/edit_drags.h"
 #include "app/viewport/tools/handle_tool.h"
 #include "app/viewport/tools/marker_tool.h"
 #include "app/viewport/tools/placing_menu_tool.h"
@@ -190,6 +191,34 @@ void LevelView::addTarget(const TargetEntry& entry, const QString& text)
     }
 }
 
+void LevelView::toggle(const SelectionItem& item)
+{
+    if (document_)
+        document_->toggleSelected(item);
+}
+
+void LevelView::chooseAll(const Selection& selection)
+{
+    if (!document_)
+        return;
+    Selection chosen = selection;
+    if (!chosen.targets.empty())
+        chosen.primary = SelectionItem{SelectionItem::Kind::Target, chosen.targets.back()};
+    else if (chosen.start)
+        chosen.primary = SelectionItem{};
+    else if (!chosen.layers.empty())
+        chosen.primary = SelectionItem{SelectionItem::Kind::Layer, chosen.layers.back()};
+    document_->setSelection(chosen);
+}
+
+std::optional<QPointF> LevelView::screenPointOf(const ScenePoint& point) const
+{
+    const QVector4D clip = camera_.viewProjection(size()) * QVector4D(point.x, point.y, point.z, 1);
+    if (clip.w() <= 0)
+        return std::nullopt;
+    return camera_.project({point.x, point.y, point.z}, size());
+}
+
 bool LevelView::startSelected() const
 {
     return document_ && document_->startSelected();
@@ -256,7 +285,7 @@ void LevelView::frameSelection()
     const auto target = static_cast<std::size_t>(selection_.target);
     // The marker with some room round it.
     const auto around = [&](const ScenePoint& at) {
-        const float room = 3 * markerHalfSize();
+        const float room = 3 * markerSize(scene_->bounds);
         part.add({at.x - room, at.y - room, at.z - room});
         part.add({at.x + room, at.y + room, at.z + room});
     };
@@ -385,6 +414,12 @@ void LevelView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     event->accept();
+    if (grabbing_) {
+        // A left click puts the copies down; a right one leaves them where
+        // they were made.
+        endDrag(event->button() != Qt::LeftButton);
+        return;
+    }
     if (event->buttons() != event->button()) {
         if (dragging())
             return; // another button during a drag
@@ -437,8 +472,8 @@ void LevelView::mouseMoveEvent(QMouseEvent* event)
 
 void LevelView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::NoButton)
-        return; // one of several buttons
+    if (event->buttons() != Qt::NoButton || grabbing_)
+        return; // one of several buttons, or the click that ended a grab
     if (drag_) {
         endDrag(false);
     } else if (pressedBy_) {
@@ -453,6 +488,8 @@ void LevelView::endDrag(bool cancelled)
 {
     pressedBy_ = nullptr;
     pressed_.reset();
+    grabbing_ = false;
+    const std::unique_ptr<Transaction> grabbed = std::move(grabbed_);
     if (!drag_)
         return;
     const std::unique_ptr<ViewDrag> drag = std::move(drag_);
@@ -460,6 +497,10 @@ void LevelView::endDrag(bool cancelled)
         drag->cancel();
     else
         drag->finish();
+    // A grab's copies stay, moved or not: the duplicate and its move are
+    // one step.
+    if (grabbed)
+        grabbed->commit();
     emit pointerText({});
     update();
 }
@@ -498,16 +539,65 @@ void LevelView::keyPressEvent(QKeyEvent* event)
             document_->clearSelection();
         return;
     }
-    // During a drag the keys change nothing else.
-    if (dragging())
+    // During a drag the keys change nothing else, but for the drag's own.
+    if (dragging()) {
+        if (drag_ && drag_->key(*event))
+            update();
         return;
-    if (viewKey(*event))
+    }
+    if (viewKey(*event) || verbKey(*event))
         return;
     for (const auto& tool : tools_)
         if (tool->key(*event))
             return;
     event->ignore();
     QOpenGLWidget::keyPressEvent(event);
+}
+
+bool LevelView::verbKey(const QKeyEvent& event)
+{
+    if (!document_ || !requests_.verb)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    if (modifiers == Qt::NoModifier && (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace))
+        return requests_.verb(ViewVerb::Delete), true;
+    if (modifiers == Qt::ShiftModifier && event.key() == Qt::Key_D) {
+        grabCopies();
+        return true;
+    }
+    if (!ctrl)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_D: requests_.verb(ViewVerb::Duplicate); return true;
+    case Qt::Key_C: requests_.verb(ViewVerb::Copy); return true;
+    case Qt::Key_X: requests_.verb(ViewVerb::Cut); return true;
+    case Qt::Key_V: requests_.verb(ViewVerb::Paste); return true;
+    case Qt::Key_A: requests_.verb(ViewVerb::SelectAll); return true;
+    default: return false;
+    }
+}
+
+void LevelView::grabCopies()
+{
+    // Named as the duplicate inside it names itself.
+    auto step = std::make_unique<Transaction>(*document_, QString());
+    if (!requests_.verb(ViewVerb::Duplicate))
+        return;
+    // The copies follow the mouse from where it is now.
+    const Selection& copies = document_->selection();
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    const auto ray = rayAt(at);
+    if (copies.targets.empty() || !ray) {
+        step->commit();
+        return;
+    }
+    const TargetEntry& first = document_->targets().at(copies.targets.back());
+    grabbed_ = std::move(step);
+    drag_ = std::make_unique<PointMoveDrag>(*document_, copies.targets, false, ScenePoint{first.x, first.y, first.z},
+                                            *ray);
+    grabbing_ = true;
+    setCursor(Qt::SizeAllCursor);
 }
 
 bool LevelView::viewKey(const QKeyEvent& event)
@@ -593,6 +683,16 @@ void LevelView::drawEditing()
         tool->draw(tools);
     if (!tools.solids.empty() || !tools.lines.empty())
         renderer_.drawTransient(tools.solids, tools.lines, viewProjection, PreviewRenderer::Depth::OnTop);
+    if (drag_) {
+        // What the drag draws over the view, in pixels.
+        std::vector<OverlayVertex> onScreen;
+        drag_->drawOnScreen(onScreen);
+        if (!onScreen.empty()) {
+            QMatrix4x4 pixels;
+            pixels.ortho(0, static_cast<float>(width()), static_cast<float>(height()), 0, -1, 1);
+            renderer_.drawTransient({}, onScreen, pixels, PreviewRenderer::Depth::OnTop);
+        }
+    }
     // The axes as the camera turns them, in the lower left corner.
     const qreal ratio = devicePixelRatioF();
     const int side = static_cast<int>(kAxisIndicatorSide * ratio);

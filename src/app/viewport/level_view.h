@@ -31,6 +31,10 @@ class ViewDrag;
 class ViewTool;
 struct ViewInput;
 
+// The verbs the view's keys ask for: Delete (or Backspace), Ctrl+D (and
+// Shift+D), Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A.
+enum class ViewVerb { Delete, Duplicate, Copy, Cut, Paste, SelectAll };
+
 // What the view asks of the editor around it; by default it asks the
 // document directly.
 struct ViewRequests {
@@ -40,6 +44,8 @@ struct ViewRequests {
     // Adds a target (one undo step named `text`) and selects it; says so
     // when the table is full.
     std::function<void(const TargetEntry&, const QString&)> addTarget;
+    // Runs a verb on the selection; Duplicate true when it made copies.
+    std::function<bool(ViewVerb)> verb;
 };
 
 class LevelView : public QOpenGLWidget {
@@ -55,6 +61,15 @@ public:
     void setRequests(ViewRequests requests) { requests_ = std::move(requests); }
     // Selects `item` through the requests; false when it is not selected.
     bool choose(const SelectionItem& item);
+    // Shift or Ctrl and a click: adds `item` to the selection or takes it
+    // out.
+    void toggle(const SelectionItem& item);
+    // A rectangle's catch: `selection` is what is selected now.
+    void chooseAll(const Selection& selection);
+    // Whether clicks and rectangles take layers ("Click selects layers"),
+    // or only targets and the start.
+    void setLayersClickable(bool clickable) { layersClickable_ = clickable; }
+    bool layersClickable() const { return layersClickable_; }
     void addTarget(const TargetEntry& entry, const QString& text);
 
     // The scene to show; the camera frames it the first time one arrives
@@ -98,6 +113,9 @@ public:
     std::optional<EditHandle> hovered() const;
     // Whether a drag runs (or a press waits to become one).
     bool dragging() const;
+    // Where a point of the level shows in the view, in pixels; none behind
+    // the eye.
+    std::optional<QPointF> screenPointOf(const ScenePoint& point) const;
     // The ray from the eye through a point of the view.
     std::optional<Ray> rayAt(const QPointF& pixel) const;
     // Where a right click at `pixel` places things: the first point of a
@@ -153,6 +171,10 @@ private:
     void hover(const QPointF& pixel);
     void endDrag(bool cancelled);
     bool viewKey(const QKeyEvent& event);
+    bool verbKey(const QKeyEvent& event);
+    // Shift+D: the copies just made follow the mouse until a click puts
+    // them down; Escape or a right click leaves them where they were made.
+    void grabCopies();
     void drawEditing();
 
     PreviewRenderer renderer_;
@@ -171,6 +193,7 @@ private:
     float gridStep_ = 1;
     bool snap_ = true;
     bool gridShown_ = true;
+    bool layersClickable_ = true;
     // The chain, in the order events go through it, and those of its tools
     // that show handles.
     std::vector<std::unique_ptr<ViewTool>> tools_;
@@ -179,6 +202,9 @@ private:
     ViewTool* pressedBy_ = nullptr;
     std::unique_ptr<ViewInput> pressed_;
     std::unique_ptr<ViewDrag> drag_;
+    // The drag follows the mouse without a button held (Shift+D).
+    bool grabbing_ = false;
+    std::unique_ptr<Transaction> grabbed_; // the duplicate and its move, one step
 };
 
 } // namespace kes::editor

@@ -60,6 +60,26 @@ void PreviewCamera::orbit(const QPointF& pixels)
     pitchDegrees_ = std::clamp(pitchDegrees_ + static_cast<float>(pixels.y()) * 0.4f, -89.0f, 89.0f);
 }
 
+void PreviewCamera::lookAround(const QPointF& pixels)
+{
+    if (orthographic())
+        mode_ = ViewMode::Perspective;
+    const QVector3D standing = eye();
+    orbit(-pixels);
+    // The eye stays where it stood; the point looked at turned round it.
+    QVector3D right, up, back;
+    axes(right, up, back);
+    target_ = standing - distance_ * back;
+}
+
+void PreviewCamera::fly(const QVector3D& along, float amount)
+{
+    QVector3D right, up, back;
+    axes(right, up, back);
+    const float step = std::max(distance_ * 0.1f, sceneSize_ * 0.01f) * amount;
+    target_ += step * (along.x() * right + along.y() * QVector3D(0, 1, 0) - along.z() * back);
+}
+
 float PreviewCamera::unitsPerPixel(const QSize& viewport) const
 {
     return 2 * distance_ * std::tan(radians(kFieldOfViewDegrees / 2)) / static_cast<float>(std::max(viewport.height(), 1));

@@ -43,7 +43,15 @@ public:
     // Left drag: turns round the point looked at by the pixels moved (the
     // perspective view only).
     void orbit(const QPointF& pixels);
-    // Middle or Shift+left drag: moves the point looked at with the mouse.
+    // Right drag: turns the eye where it stands (the point looked at goes
+    // round it); in a flat view it turns into the perspective view first.
+    void lookAround(const QPointF& pixels);
+    // Moves the eye and the point looked at together along the eye's
+    // right (x), the level's up (y) and forward (z), by `amount` times a
+    // tenth of the distance looked at (at least a hundredth of the scene's
+    // size): W A S D and Q E while looking around.
+    void fly(const QVector3D& along, float amount);
+    // Middle drag: moves the point looked at with the mouse.
     void pan(const QPointF& pixels, const QSize& viewport);
     // Wheel: steps of 1 per notch; positive comes closer.
     void zoom(float steps);

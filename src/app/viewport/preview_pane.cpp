@@ -37,6 +37,7 @@ constexpr int kLargestPreviewTexture = 2048;
 const QString kGridSizeKey = QStringLiteral("view/gridSize");
 const QString kSnapKey = QStringLiteral("view/snapToGrid");
 const QString kShowGridKey = QStringLiteral("view/showGrid");
+const QString kClickSelectsLayersKey = QStringLiteral("view/clickSelectsLayers");
 
 QString gridSizeText(float step)
 {
@@ -95,6 +96,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     , gridSize_(new QComboBox(this))
     , snap_(new QCheckBox(QStringLiteral("Snap to grid"), this))
     , showGrid_(new QCheckBox(QStringLiteral("Show grid"), this))
+    , clickSelectsLayers_(new QCheckBox(QStringLiteral("Click selects layers"), this))
     , pointer_(new QLabel(this))
     , views_(new QButtonGroup(this))
 {
@@ -164,12 +166,17 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     snap_->setFocusPolicy(Qt::TabFocus);
     showGrid_->setAccessibleName(QStringLiteral("Show grid"));
     showGrid_->setFocusPolicy(Qt::TabFocus);
+    clickSelectsLayers_->setAccessibleName(QStringLiteral("Click selects layers"));
+    clickSelectsLayers_->setToolTip(
+        QStringLiteral("Off: clicks and rectangles in the view take only targets and the start, never a layer"));
+    clickSelectsLayers_->setFocusPolicy(Qt::TabFocus);
     pointer_->setAccessibleName(QStringLiteral("Point under the mouse"));
     pointer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(gridLabel);
     grid->addWidget(gridSize_);
     grid->addWidget(snap_);
     grid->addWidget(showGrid_);
+    grid->addWidget(clickSelectsLayers_);
     grid->addSpacing(8);
     grid->addWidget(pointer_, 1);
     {
@@ -179,6 +186,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
         gridSize_->setCurrentIndex(index >= 0 ? index : gridSize_->findData(static_cast<double>(kDefaultGridSize)));
         snap_->setChecked(settings.value(kSnapKey, true).toBool());
         showGrid_->setChecked(settings.value(kShowGridKey, true).toBool());
+        clickSelectsLayers_->setChecked(settings.value(kClickSelectsLayersKey, true).toBool());
     }
 
     loader_->setLargestTexture(kLargestPreviewTexture);
@@ -229,6 +237,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     connect(gridSize_, &QComboBox::currentIndexChanged, this, &PreviewPane::gridChanged);
     connect(snap_, &QCheckBox::toggled, this, &PreviewPane::gridChanged);
     connect(showGrid_, &QCheckBox::toggled, this, &PreviewPane::gridChanged);
+    connect(clickSelectsLayers_, &QCheckBox::toggled, this, &PreviewPane::gridChanged);
     gridChanged();
     connect(play_, &QPushButton::toggled, this, &PreviewPane::setPlaying);
     connect(motion_, &QCheckBox::toggled, this, &PreviewPane::showFrame);
@@ -366,11 +375,19 @@ void PreviewPane::setShowsGrid(bool shown)
     showGrid_->setChecked(shown);
 }
 
+void PreviewPane::setClickSelectsLayers(bool on)
+{
+    clickSelectsLayers_->setChecked(on);
+}
+
 void PreviewPane::gridChanged()
 {
-    if (view_)
+    if (view_) {
         view_->setGrid(gridStep(), snaps(), showsGrid());
+        view_->setLayersClickable(clickSelectsLayers_->isChecked());
+    }
     QSettings settings;
+    settings.setValue(kClickSelectsLayersKey, clickSelectsLayers_->isChecked());
     settings.setValue(kGridSizeKey, static_cast<double>(gridStep()));
     settings.setValue(kSnapKey, snaps());
     settings.setValue(kShowGridKey, showsGrid());

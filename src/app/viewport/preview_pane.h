@@ -78,6 +78,9 @@ public:
     // "Show grid", remembered too.
     bool showsGrid() const;
     void setShowsGrid(bool shown);
+    // "Click selects layers", remembered too: off, clicks and rectangles in
+    // the view take only targets and the start.
+    void setClickSelectsLayers(bool on);
 
 signals:
     // A scene is shown (for tests: also once the background reading ended).
@@ -108,6 +111,7 @@ private:
     QComboBox* gridSize_;
     QCheckBox* snap_;
     QCheckBox* showGrid_;
+    QCheckBox* clickSelectsLayers_;
     QLabel* pointer_;
     QButtonGroup* views_;
     QTimer changes_;

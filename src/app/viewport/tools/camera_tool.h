@@ -1,8 +1,9 @@
-// The camera in the 3D view: a middle drag (or Shift + left drag) pans it,
-// the wheel zooms towards the mouse. CameraDrag is the drag itself, which
-// other tools start too (a left drag on empty space turns the camera round
-// the point looked at in perspective, pans in the flat views); Escape puts
-// the camera back.
+// The camera in the 3D view. A middle drag turns it round the point looked
+// at in perspective (Shift + middle pans) and pans in the flat views; so does
+// Alt + left drag (for a touchpad); the wheel zooms towards the mouse.
+// CameraDrag is such a drag, LookAroundDrag the right button's: it turns
+// the eye where it stands while W A S D, Q and E move it (Shift faster).
+// Escape puts the camera back.
 #pragma once
 
 #include <QSize>
@@ -27,6 +28,20 @@ private:
     QPointF last_;
     QSize viewport_;
     bool pan_;
+};
+
+class LookAroundDrag : public ViewDrag {
+public:
+    LookAroundDrag(LevelView& view, const QPointF& pressed);
+    QString drag(const ViewPointer& pointer, const ViewSetup& setup) override;
+    void finish() override {}
+    void cancel() override;
+    bool key(const QKeyEvent& event) override;
+
+private:
+    LevelView& view_;
+    PreviewCamera before_;
+    QPointF last_;
 };
 
 class CameraTool : public ViewTool {

@@ -49,12 +49,37 @@ EditDrag::EditDrag(LevelDocument& document, const QString& text)
 {
 }
 
+QString moveText(int targets, bool start)
+{
+    if (targets == 0)
+        return view_edit_text::kMoveStart;
+    if (targets == 1 && !start)
+        return view_edit_text::kMoveTarget;
+    return start ? QStringLiteral("Move Selection") : QStringLiteral("Move %1 Targets").arg(targets);
+}
+
 PointMoveDrag::PointMoveDrag(LevelDocument& document, int row, const ScenePoint& from, const Ray& grabbed)
-    : EditDrag(document, row >= 0 ? view_edit_text::kMoveTarget : view_edit_text::kMoveStart)
-    , row_(row)
+    : PointMoveDrag(document, row >= 0 ? std::vector<int>{row} : std::vector<int>{}, row < 0, from, grabbed)
+{
+}
+
+PointMoveDrag::PointMoveDrag(LevelDocument& document, std::vector<int> rows, bool start, const ScenePoint& from,
+                             const Ray& grabbed)
+    : EditDrag(document, moveText(static_cast<int>(rows.size()), start))
+    , rows_(std::move(rows))
+    , start_(start)
     , from_(from)
     , grabbed_(grabbed)
 {
+    std::erase_if(rows_, [&](int row) { return row < 0 || row >= document.targets().count(); });
+    for (int row : rows_) {
+        const TargetEntry& entry = document.targets().at(row);
+        before_.push_back({entry.x, entry.y, entry.z});
+    }
+    if (start_) {
+        const StartPlacement placement = startPlacementOf(document.settings());
+        startBefore_ = {placement.position[0], placement.position[1], placement.position[2]};
+    }
 }
 
 QString PointMoveDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
@@ -65,11 +90,16 @@ QString PointMoveDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
     const auto to = dragGrabbedPoint(setup.mode, from_, grabbed_, pointer.ray, vertical, setup.grid);
     if (!to)
         return {};
-    if (row_ >= 0)
-        moveTarget(document_, row_, *to, {});
-    else
-        placeStart(document_, *to, std::nullopt, {});
-    const QString what = row_ >= 0 ? QStringLiteral("Target %1").arg(row_ + 1) : QStringLiteral("Start");
+    const ScenePoint by = *to - from_;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        moveTarget(document_, rows_[i], before_[i] + by, {});
+    if (start_)
+        placeStart(document_, startBefore_ + by, std::nullopt, {});
+    QString what = QStringLiteral("%1 Targets").arg(rows_.size());
+    if (rows_.size() == 1 && !start_)
+        what = QStringLiteral("Target %1").arg(rows_.front() + 1);
+    else if (rows_.empty())
+        what = QStringLiteral("Start");
     return QStringLiteral("%1: %2").arg(what, pointChange(from_, *to));
 }
 

@@ -4,6 +4,8 @@
 // continuous transaction on the document when made.
 #pragma once
 
+#include <vector>
+
 #include "app/viewport/tools/view_drag.h"
 #include "document/level_document.h"
 #include "scene/edit_handles.h"
@@ -34,13 +36,26 @@ private:
 class PointMoveDrag : public EditDrag {
 public:
     PointMoveDrag(LevelDocument& document, int row, const ScenePoint& from, const Ray& grabbed);
+    // Moves the targets `rows` and, with `start`, the start, all by as much
+    // as the point `from` (one of them, grabbed where `grabbed` met it)
+    // moves: the same snapped amount for all.
+    PointMoveDrag(LevelDocument& document, std::vector<int> rows, bool start, const ScenePoint& from,
+                  const Ray& grabbed);
     QString drag(const ViewPointer& pointer, const ViewSetup& setup) override;
 
 private:
-    int row_;
+    std::vector<int> rows_;
+    std::vector<ScenePoint> before_;
+    bool start_;
+    ScenePoint startBefore_{};
     ScenePoint from_;
     Ray grabbed_;
 };
+
+// The undo step's name of moving `targets` targets and, with `start`, the
+// start: "Move Target", "Move Start Position", "Move 3 Targets", "Move
+// Selection".
+QString moveText(int targets, bool start);
 
 // Turns the start about y by as much as the mouse turned round it on the
 // horizontal plane through it since the press (grabbed by `grabbed`); to

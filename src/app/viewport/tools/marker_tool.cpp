@@ -1,6 +1,7 @@
 #include "app/viewport/tools/marker_tool.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QKeyEvent>
 
@@ -38,8 +39,9 @@ std::optional<EditHandle> MarkerTool::handleAt(const Ray& ray) const
     const auto marker = pickMarker(*scene, ray, view_.startShown(), view_.markerHalfSize());
     if (!marker)
         return std::nullopt;
-    // A marker behind a wall is not under the mouse.
-    const auto surface = view_.surfaceAt(ray, false);
+    // A marker behind a wall is not under the mouse, unless clicks take no
+    // layers.
+    const auto surface = view_.layersClickable() ? view_.surfaceAt(ray, false) : std::nullopt;
     if (surface && surface->distance < marker->distance)
         return std::nullopt;
     if (marker->what == MarkerPick::What::Start)
@@ -47,19 +49,65 @@ std::optional<EditHandle> MarkerTool::handleAt(const Ray& ray) const
     return EditHandle{HandleKind::TargetMove, marker->index, -1, marker->position};
 }
 
-bool MarkerTool::pressed(const EditHandle& handle)
+namespace {
+
+SelectionItem itemOf(const EditHandle& handle)
 {
-    // Chosen as a click chooses it; the form may ask first, and a question
-    // declined leaves nothing to drag.
     if (handle.kind == HandleKind::StartMove)
-        return view_.choose({SelectionItem::Kind::Start, -1});
-    return view_.choose({SelectionItem::Kind::Target, handle.index});
+        return {SelectionItem::Kind::Start, -1};
+    return {SelectionItem::Kind::Target, handle.index};
+}
+
+} // namespace
+
+bool MarkerTool::press(const ViewInput& input)
+{
+    pressed_.reset();
+    aloneAtRelease_ = false;
+    LevelDocument* document = view_.document();
+    if (input.button != Qt::LeftButton || (input.modifiers & Qt::AltModifier) || !input.ray || !document
+        || !view_.scene())
+        return false;
+    const auto handle = handleAt(*input.ray);
+    if (!handle)
+        return false;
+    const SelectionItem item = itemOf(*handle);
+    if (input.modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        view_.toggle(item); // a click: nothing to drag
+        return true;
+    }
+    const Selection& selection = document->selection();
+    if (selection.contains(item)) {
+        // Dragged, it takes the others along; clicked, it is chosen alone.
+        aloneAtRelease_ = selection.targets.size() + (selection.start ? 1 : 0) > 1 || !selection.layers.empty();
+    } else if (!view_.choose(item)) {
+        return true; // a question declined: nothing to drag
+    }
+    pressed_ = handle;
+    grabbed_ = *input.ray;
+    return true;
+}
+
+std::unique_ptr<ViewDrag> MarkerTool::drag(const ViewInput&)
+{
+    if (!pressed_ || !view_.document() || !view_.scene())
+        return nullptr;
+    return dragOf(*std::exchange(pressed_, std::nullopt), grabbed_);
+}
+
+void MarkerTool::click(const ViewInput&)
+{
+    if (pressed_ && aloneAtRelease_)
+        view_.choose(itemOf(*pressed_));
+    pressed_.reset();
 }
 
 std::unique_ptr<ViewDrag> MarkerTool::dragOf(const EditHandle& handle, const Ray& grabbed)
 {
-    const int row = handle.kind == HandleKind::TargetMove ? handle.index : -1;
-    return std::make_unique<PointMoveDrag>(*view_.document(), row, handle.position, grabbed);
+    // Every selected target and the start, when selected, by the same amount.
+    const LevelDocument& document = *view_.document();
+    return std::make_unique<PointMoveDrag>(*view_.document(), document.selection().targets, document.startSelected(),
+                                           handle.position, grabbed);
 }
 
 bool MarkerTool::key(const QKeyEvent& event)
@@ -74,8 +122,8 @@ bool MarkerTool::nudge(int key)
     if (!document || !view_.scene())
         return false;
     const bool start = document->startSelected();
-    const int target = document->selectedRow(LevelTable::Targets);
-    if (!start && target < 0)
+    const std::vector<int> targets = document->selection().targets;
+    if (!start && targets.empty())
         return false;
     // Left and right along the level's axis nearest the screen's right;
     // up and down along the one nearest "away from the eye" (up the screen
@@ -110,22 +158,25 @@ bool MarkerTool::nudge(int key)
     default:
         return false;
     }
-    ScenePoint position{};
+    // Each selected thing by one step; on the grid when snapping, each as
+    // it lands.
+    const float step = view_.gridStep();
+    const auto moved = [&](ScenePoint position) {
+        const float value = axisOf(position, axis) + sign * step;
+        setAxis(position, axis, view_.snaps() ? snapToGrid(value, step) : value);
+        return position;
+    };
+    Transaction nudging(*document, moveText(static_cast<int>(targets.size()), start));
+    for (int row : targets) {
+        const TargetEntry& entry = document->targets().at(row);
+        moveTarget(*document, row, moved({entry.x, entry.y, entry.z}), {});
+    }
     if (start) {
         const StartPlacement placement = startPlacementOf(document->settings());
-        position = {placement.position[0], placement.position[1], placement.position[2]};
-    } else {
-        const TargetEntry& entry = document->targets().at(target);
-        position = {entry.x, entry.y, entry.z};
+        placeStart(*document, moved({placement.position[0], placement.position[1], placement.position[2]}),
+                   std::nullopt, {});
     }
-    const float step = view_.gridStep();
-    const float value = view_.snaps() ? snapToGrid(axisOf(position, axis) + sign * step, step)
-                                      : axisOf(position, axis) + sign * step;
-    setAxis(position, axis, value);
-    if (start)
-        placeStart(*document, position, std::nullopt, view_edit_text::kMoveStart);
-    else
-        moveTarget(*document, target, position, view_edit_text::kMoveTarget);
+    nudging.commit();
     return true;
 }
 

@@ -3,9 +3,15 @@
 #include <QMenu>
 
 #include "app/viewport/level_view.h"
+#include "app/viewport/tools/camera_tool.h"
 #include "app/viewport/tools/view_edits.h"
 
 namespace kes::editor {
+
+std::unique_ptr<ViewDrag> PlacingMenuTool::drag(const ViewInput& pressed)
+{
+    return std::make_unique<LookAroundDrag>(view_, pressed.pixel);
+}
 
 void PlacingMenuTool::click(const ViewInput& input)
 {

@@ -6,11 +6,16 @@
 // (Escape) puts everything back without one.
 #pragma once
 
+#include <vector>
+
 #include <QPointF>
 #include <QString>
 
+#include "app/viewport/overlay_geometry.h"
 #include "scene/scene_ray.h"
 #include "scene/view_mode.h"
+
+class QKeyEvent;
 
 namespace kes::editor {
 
@@ -34,6 +39,10 @@ public:
     virtual QString drag(const ViewPointer& pointer, const ViewSetup& setup) = 0;
     virtual void finish() = 0;
     virtual void cancel() = 0;
+    // A key during the drag; true when the drag used it.
+    virtual bool key(const QKeyEvent&) { return false; }
+    // Line pairs it draws over the view, in pixels from the top left.
+    virtual void drawOnScreen(std::vector<OverlayVertex>&) const {}
 };
 
 } // namespace kes::editor
