@@ -14,6 +14,7 @@
 #include "app/forms/layer_form.h"
 #include "app/main_dialog.h"
 #include "app/forms/target_form.h"
+#include "app/panels/list_rows.h"
 
 namespace kes::editor_test {
 
@@ -116,19 +117,35 @@ inline int selectedRowOf(const MainDialog& dialog, int id)
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+// The stored path each layer row names: the first line of its tooltip.
+inline QStringList layerRowPaths(const MainDialog& dialog)
+{
+    QStringList paths;
+    QListWidget* rows = listOf(dialog, kLayerList);
+    for (int i = 0; i < rows->count(); ++i)
+        paths << rows->item(i)->toolTip().section('\n', 0, 0);
+    return paths;
+}
+
 // Empty when each list has exactly its table's count rows and row i shows
-// entry i; otherwise what differs.
+// entry i (a layer row its file name, with its whole path in its tooltip);
+// otherwise what differs.
 inline QString listsMismatch(const MainDialog& dialog)
 {
-    QStringList layers;
-    for (int i = 0; i < dialog.document().layers().count(); ++i)
-        layers << QString::fromStdString(layerRowText(dialog.document().layers().at(i)));
+    QStringList layers, layerPaths;
+    for (int i = 0; i < dialog.document().layers().count(); ++i) {
+        layers << layerRowName(dialog.document().layers().at(i));
+        layerPaths << QString::fromStdString(layerRowText(dialog.document().layers().at(i)));
+    }
     QStringList targets;
     for (int i = 0; i < dialog.document().targets().count(); ++i)
-        targets << QString::fromStdString(targetRowText(dialog.document().targets().at(i)));
+        targets << targetRowPosition(dialog.document().targets().at(i));
     QString mismatch;
     if (rowTexts(dialog, kLayerList) != layers)
         mismatch += "layer rows [" + rowTexts(dialog, kLayerList).join('|') + "] but entries [" + layers.join('|') + "] ";
+    if (layerRowPaths(dialog) != layerPaths)
+        mismatch += "layer rows of paths [" + layerRowPaths(dialog).join('|') + "] but entries ["
+            + layerPaths.join('|') + "] ";
     if (rowTexts(dialog, kTargetList) != targets)
         mismatch += "target rows [" + rowTexts(dialog, kTargetList).join('|') + "] but entries ["
             + targets.join('|') + "]";

@@ -157,7 +157,8 @@ void EditorFilesAndChecksTest::savingElsewhereKeepsNamingTheSameFiles()
     const std::string mesh = (folder.path() / "meshes" / "dune.obj").string();
     QCOMPARE(dialog.document().layers().at(0).objPath, mesh);
     QCOMPARE(dialog.document().layers().at(0).bmpPath, std::string("sand.bmp"));
-    QCOMPARE(rowTexts(dialog, kLayerList), QStringList{QString::fromStdString(mesh)});
+    QCOMPARE(rowTexts(dialog, kLayerList), QStringList{"dune.obj"});
+    QCOMPARE(layerRowPaths(dialog), QStringList{QString::fromStdString(mesh)});
     QCOMPARE(textOf(dialog, kObjFile), QString::fromStdString(mesh));
     LevelProject saved;
     QVERIFY(kes::loadProject(folder.file("copy/dunes.kgp"), saved).ok());
@@ -528,7 +529,8 @@ void EditorFilesAndChecksTest::relinkRewritesMissingPaths()
     QCOMPARE(dialog.document().layers().at(0).bmpPath, std::string("ground.bmp"));
     QCOMPARE(dialog.document().layers().at(1).objPath, std::string("C:\\Levels\\Valley\\gone.obj")); // nothing found
     QCOMPARE(dialog.document().layers().at(1).bmpPath, std::string("ground.bmp"));
-    QCOMPARE(rowTexts(dialog, kLayerList), (QStringList{"ground.obj", "C:\\Levels\\Valley\\gone.obj"}));
+    QCOMPARE(rowTexts(dialog, kLayerList), (QStringList{"ground.obj", "gone.obj"}));
+    QCOMPARE(layerRowPaths(dialog), (QStringList{"ground.obj", "C:\\Levels\\Valley\\gone.obj"}));
     QCOMPARE(textOf(dialog, kObjFile), QString("ground.obj")); // the form shows the relinked layer
     QCOMPARE(services.messages.back().caption, std::string("Relink"));
     QVERIFY(services.messages.back().detail.find("layer 1: 'C:\\Levels\\Valley\\ground.obj' -> 'ground.obj'")

@@ -288,9 +288,8 @@ void ViewEditingTest::dragsMoveATargetOnTheGridInTopView()
         const TargetEntry& moving = document.targets().at(0);
         QVERIFY(moving.x > 3);
         const float position[3] = {moving.x, moving.y, moving.z};
-        const QString shown = QString::fromStdString(formatFixed4List(position, 3));
-        QCOMPARE(textOf(dialog, kPosition), shown);
-        QCOMPARE(listOf(dialog, kTargetList)->item(0)->text(), shown);
+        QCOMPARE(textOf(dialog, kPosition), QString::fromStdString(formatFixed4List(position, 3)));
+        QCOMPARE(listOf(dialog, kTargetList)->item(0)->text(), targetRowPosition(moving));
     });
     const TargetEntry& moved = document.targets().at(0);
     // x on the grid, within half a step of the mouse; y and z as they were.

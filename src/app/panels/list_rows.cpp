@@ -1,5 +1,7 @@
 #include "app/panels/list_rows.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColor>
 #include <QListWidget>
@@ -11,34 +13,69 @@
 
 #include "app/forms/layer_form.h"
 #include "app/forms/target_form.h"
+#include "model/number_text.h"
+#include "model/stored_path.h"
 
 namespace kes::editor {
 namespace {
 
-constexpr int kBadgeRole = Qt::UserRole + 1;
+// The badge's kind ("Moving") and its letters (" D C").
+constexpr int kBadgeKindRole = Qt::UserRole + 1;
+constexpr int kBadgeLettersRole = Qt::UserRole + 2;
 
-// Paints the row's text cut in the middle, leaving room at the right for its
-// badge, then the badge.
-class LayerRowDelegate : public QStyledItemDelegate {
+// Rows as wide as the list: a row asks for no more width than any list has,
+// so the list never scrolls sideways and cuts a long text instead.
+class FittingRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(1);
+        return size;
+    }
+};
+
+// Paints the row's text, then its badge at the right. The text keeps the
+// room it needs; the badge's kind is shortened to make room for it, down to
+// its first letter, before the text is cut.
+class LayerRowDelegate : public FittingRowDelegate {
+public:
+    using FittingRowDelegate::FittingRowDelegate;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QString badge = index.data(kBadgeRole).toString();
-        QFont badgeFont = option.font;
-        badgeFont.setPointSizeF(badgeFont.pointSizeF() > 0 ? badgeFont.pointSizeF() * 0.8 : 7);
-        const QFontMetrics metrics(badgeFont);
-        const int badgeWidth = badge.isEmpty() ? 0 : metrics.horizontalAdvance(badge) + 6;
-
-        // The row's background and selection across the whole width, then
-        // the text in what the badge leaves.
         QStyleOptionViewItem rowOption = option;
         initStyleOption(&rowOption, index);
         const QStyle* style = rowOption.widget ? rowOption.widget->style() : QApplication::style();
+        const QString kind = index.data(kBadgeKindRole).toString();
+        const QString letters = index.data(kBadgeLettersRole).toString();
+        QFont badgeFont = option.font;
+        badgeFont.setPointSizeF(badgeFont.pointSizeF() > 0 ? badgeFont.pointSizeF() * 0.8 : 7);
+        const QFontMetrics metrics(badgeFont);
+        constexpr int kPadding = 6, kGap = 2;
+
+        QString badge = kind + letters;
+        if (!kind.isEmpty()) {
+            // What the text needs: its width and the margins the style keeps
+            // on either side of an item's text.
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rowOption.widget) + 1;
+            const int textNeeds = QFontMetrics(rowOption.font).horizontalAdvance(rowOption.text) + 2 * margin;
+            const int badgeRoom = option.rect.width() - textNeeds - kGap;
+            if (metrics.horizontalAdvance(badge) + kPadding > badgeRoom) {
+                const int kindRoom = std::max(badgeRoom - kPadding - metrics.horizontalAdvance(letters),
+                                              metrics.horizontalAdvance(kind.left(1) + QChar(0x2026)));
+                badge = metrics.elidedText(kind, Qt::ElideRight, kindRoom) + letters;
+            }
+        }
+        const int badgeWidth = badge.isEmpty() ? 0 : metrics.horizontalAdvance(badge) + kPadding;
+
+        // The row's background and selection across the whole width, then
+        // the text in what the badge leaves.
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &rowOption, painter, rowOption.widget);
         QStyleOptionViewItem textOption = option;
-        textOption.rect.setRight(option.rect.right() - badgeWidth - 2);
+        textOption.rect.setRight(option.rect.right() - badgeWidth - kGap);
         QStyledItemDelegate::paint(painter, textOption, index);
         if (badge.isEmpty())
             return;
@@ -76,18 +113,42 @@ QColor targetKindColor(std::int32_t kind)
     }
 }
 
+QString badgeKind(const LayerEntry& entry)
+{
+    const QString kind = QString::fromUtf8(std::string(layerKindName(entry.kind)));
+    return kind.isEmpty() ? "kind " + QString::number(entry.kind) : kind;
+}
+
+QString badgeLetters(const LayerEntry& entry)
+{
+    QString letters;
+    if (entry.draw != 0)
+        letters += " D";
+    if (entry.collision != 0)
+        letters += " C";
+    return letters;
+}
+
 } // namespace
 
 QString layerBadgeText(const LayerEntry& entry)
 {
-    QString badge = QString::fromUtf8(std::string(layerKindName(entry.kind)));
-    if (badge.isEmpty())
-        badge = "kind " + QString::number(entry.kind);
-    if (entry.draw != 0)
-        badge += " D";
-    if (entry.collision != 0)
-        badge += " C";
-    return badge;
+    return badgeKind(entry) + badgeLetters(entry);
+}
+
+QString layerRowName(const LayerEntry& entry)
+{
+    const std::string path = layerRowText(entry);
+    const std::string name = storedFileName(path);
+    return QString::fromStdString(name.empty() ? path : name);
+}
+
+QString targetRowPosition(const TargetEntry& entry)
+{
+    QStringList numbers;
+    for (float value : {entry.x, entry.y, entry.z})
+        numbers << QString::fromStdString(formatShortest(value));
+    return numbers.join(", ");
 }
 
 BadgeColours badgeColours(const QPalette& palette)
@@ -102,12 +163,15 @@ BadgeColours badgeColours(const QPalette& palette)
 void setUpLayerRows(QListWidget& list)
 {
     list.setTextElideMode(Qt::ElideMiddle);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list.setItemDelegate(new LayerRowDelegate(&list));
 }
 
 void setUpTargetRows(QListWidget& list)
 {
     list.setTextElideMode(Qt::ElideMiddle);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setItemDelegate(new FittingRowDelegate(&list));
     // The kind's swatch no taller than the text, so that the short list
     // keeps rows of text height.
     const int side = list.fontMetrics().height() * 2 / 3;
@@ -120,8 +184,9 @@ void showLayerRow(QListWidget& list, int row, const LayerEntry& entry)
     QListWidgetItem* item = rowItem(list, row);
     const QString path = QString::fromStdString(layerRowText(entry));
     const QString badge = layerBadgeText(entry);
-    item->setText(path);
-    item->setData(kBadgeRole, badge);
+    item->setText(layerRowName(entry));
+    item->setData(kBadgeKindRole, badgeKind(entry));
+    item->setData(kBadgeLettersRole, badgeLetters(entry));
     QString tip = path + "\n" + QString::fromUtf8(std::string(layerKindName(entry.kind)));
     tip += entry.draw != 0 ? ", drawn" : ", not drawn";
     tip += entry.collision != 0 ? ", collides" : ", no collision";
@@ -136,18 +201,23 @@ void showLayerRow(QListWidget& list, int row, const LayerEntry& entry)
     if (!letters.isEmpty())
         tip += "\nBadge: " + badge + " (" + letters.join(", ") + ")";
     item->setToolTip(tip);
+    // A screen reader reads the file name; what the tooltip tells, on asking.
+    item->setData(Qt::AccessibleDescriptionRole, tip);
 }
 
 void showTargetRow(QListWidget& list, int row, const TargetEntry& entry)
 {
     const QSignalBlocker block(&list);
     QListWidgetItem* item = rowItem(list, row);
-    const QString position = QString::fromStdString(targetRowText(entry));
-    item->setText(position);
+    item->setText(targetRowPosition(entry));
     item->setData(Qt::DecorationRole, targetKindColor(entry.kind));
     const QString kind = QString::fromUtf8(std::string(targetKindName(entry.kind)));
-    // The position whole, which a narrow list cuts.
-    item->setToolTip((kind.isEmpty() ? "kind " + QString::number(entry.kind) : kind) + "\n" + position);
+    // The kind, which the swatch only shows, and the position as the form
+    // shows it.
+    const QString tip = (kind.isEmpty() ? "kind " + QString::number(entry.kind) : kind) + "\n"
+        + QString::fromStdString(targetRowText(entry));
+    item->setToolTip(tip);
+    item->setData(Qt::AccessibleDescriptionRole, tip);
 }
 
 } // namespace kes::editor

@@ -1,9 +1,13 @@
-// How the rows of the layer and target lists look: a layer row shows its
-// stored mesh path, cut in the middle when it is too long so that the file
-// name stays in view, the whole path as its tooltip, and a small badge with
-// its kind, "D" when it is drawn and "C" when it collides, which the tooltip
-// explains; a target row shows its position and a swatch of its kind's
-// colour.
+// How the rows of the layer and target lists look. Every row is as wide as
+// its list: a list never scrolls sideways, a text too long for its row is
+// cut in the middle. A layer row shows the file name of its stored mesh path
+// and, at its right, a small badge with its kind, "D" when it is drawn and
+// "C" when it collides; the name keeps its room before the badge's kind
+// does, which is shortened ("Animat... D C") when the row is narrow. Its
+// tooltip gives the whole stored path (and so its folder) and explains the
+// badge. A target row shows its whole position, each number as short as it
+// reads back exactly, and a swatch of its kind's colour; its tooltip gives
+// the kind and the position as the form shows it.
 #pragma once
 
 #include <QColor>
@@ -24,6 +28,13 @@ void setUpTargetRows(QListWidget& list);
 // added at the end. Notifies nothing.
 void showLayerRow(QListWidget& list, int row, const LayerEntry& entry);
 void showTargetRow(QListWidget& list, int row, const TargetEntry& entry);
+
+// The text of a layer's row: the file name of its stored mesh path
+// ("ground.obj" for "/tmp/design/ground.obj"), the whole path when it ends
+// in a separator.
+QString layerRowName(const LayerEntry& entry);
+// The text of a target's row: "15, 1, -2.5".
+QString targetRowPosition(const TargetEntry& entry);
 
 // The badge of a layer row: "Static", "Moving D C", ...
 QString layerBadgeText(const LayerEntry& entry);
