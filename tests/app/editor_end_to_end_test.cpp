@@ -133,7 +133,7 @@ void EditorEndToEndTest::buildSaveOpenGenerateAndDecode()
     QCOMPARE(listsMismatch(editor), QString());
     QCOMPARE(editor.document().layers().count(), 6);
     QCOMPARE(editor.document().layers().at(1).speed[1], 0.05f);
-    QCOMPARE(rowTexts(editor, kTargetList), (QStringList{"15, 1, 15", "-10, 0.5, 5"}));
+    QCOMPARE(rowTexts(editor, kTargetList), (QStringList{"15.0000,1.0000,15.0000", "-10.0000,0.5000,5.0000"}));
 
     services.fileAnswers = {projectPath};
     click(editor, kSave);

@@ -284,7 +284,7 @@ void EditorWideFormTest::theEdgeGivesTheFormWidthAndItsFieldsAndListsTakeIt()
     QTRY_VERIFY2(drawsWhole(layers->viewport(), "ground.obj") && drawsWhole(layers->viewport(), "Animated-Trigger D C"),
                  qPrintable(describe(drawnTexts(layers->viewport()))));
     QListWidget* targets = listOf(dialog, kTargetList);
-    QTRY_VERIFY2(drawsWhole(targets->viewport(), "-1000.125, -1000.5, 250.75"),
+    QTRY_VERIFY2(drawsWhole(targets->viewport(), "-1000.1250,-1000.5000,250.7500"),
                  qPrintable(describe(drawnTexts(targets->viewport()))));
 
     // A click on the edge still hides the preview; the form keeps its width.
@@ -339,15 +339,16 @@ void EditorWideFormTest::rowsShowTheFileNameAndThePositionWhole()
     // The list never scrolls sideways.
     QCOMPARE(layers->visualItemRect(row).width(), layers->viewport()->width());
 
-    // A target's whole position, as short as it reads back; as the form
-    // shows it in the tooltip.
+    // A target's whole position, as the form shows it.
     QListWidget* targets = listOf(dialog, kTargetList);
-    QCOMPARE(targets->item(0)->text(), QString("-1000.125, -1000.5, 250.75"));
+    QCOMPARE(targets->item(0)->text(), QString("-1000.1250,-1000.5000,250.7500"));
     QVERIFY(targets->item(0)->toolTip().contains("-1000.1250,-1000.5000,250.7500"));
     QCOMPARE(targets->visualItemRect(targets->item(0)).width(), targets->viewport()->width());
+    // At the dialog's first size a long position is cut in its middle;
+    // widened, the list shows it whole (above).
     typeInto(dialog, kPosition, "15,1,-2.5");
     click(dialog, kAddTarget);
-    QTRY_VERIFY2(drawsWhole(targets->viewport(), "15, 1, -2.5"), qPrintable(describe(drawnTexts(targets->viewport()))));
+    QTRY_COMPARE(targets->item(1)->text(), QString("15.0000,1.0000,-2.5000"));
 }
 
 QTEST_MAIN(EditorWideFormTest)

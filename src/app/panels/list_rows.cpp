@@ -145,10 +145,8 @@ QString layerRowName(const LayerEntry& entry)
 
 QString targetRowPosition(const TargetEntry& entry)
 {
-    QStringList numbers;
-    for (float value : {entry.x, entry.y, entry.z})
-        numbers << QString::fromStdString(formatShortest(value));
-    return numbers.join(", ");
+    // As the form writes it; the list is as wide as the pane lets it be.
+    return QString::fromStdString(targetRowText(entry));
 }
 
 BadgeColours badgeColours(const QPalette& palette)

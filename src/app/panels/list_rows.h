@@ -33,7 +33,7 @@ void showTargetRow(QListWidget& list, int row, const TargetEntry& entry);
 // ("ground.obj" for "/tmp/design/ground.obj"), the whole path when it ends
 // in a separator.
 QString layerRowName(const LayerEntry& entry);
-// The text of a target's row: "15, 1, -2.5".
+// The text of a target's row: its position as the form shows it.
 QString targetRowPosition(const TargetEntry& entry);
 
 // The badge of a layer row: "Static", "Moving D C", ...
