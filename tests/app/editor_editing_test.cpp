@@ -473,11 +473,11 @@ void EditorEditingTest::targetRowsShowThePosition_data()
     QTest::addColumn<bool>("addable");
     QTest::addColumn<QString>("row");
     QTest::addColumn<float>("x");
-    QTest::newRow("three integers") << "1,2,3" << true << "1, 2, 3" << 1.0f;
+    QTest::newRow("three integers") << "1,2,3" << true << "1.0000,2.0000,3.0000" << 1.0f;
     QTest::newRow("two numbers") << "1,2" << false << "" << 0.0f;
-    QTest::newRow("five decimals") << "1.23456,0,-0.5" << true << "1.23456, 0, -0.5" << 1.23456f;
+    QTest::newRow("five decimals") << "1.23456,0,-0.5" << true << "1.2346,0.0000,-0.5000" << 1.23456f;
     QTest::newRow("blank before comma") << "1 ,2,3" << false << "" << 0.0f;
-    QTest::newRow("text after the third number") << "1, 2, 3 metres" << true << "1, 2, 3" << 1.0f;
+    QTest::newRow("text after the third number") << "1, 2, 3 metres" << true << "1.0000,2.0000,3.0000" << 1.0f;
     QTest::newRow("empty") << "" << false << "" << 0.0f;
 }
 
@@ -508,7 +508,7 @@ void EditorEditingTest::targetsOfTheSamePlaceShowTheirOwnKind()
     click(dialog, kAddTarget);
     typeTargetForm(dialog, "5,0,5", 1);
     click(dialog, kAddTarget);
-    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"5, 0, 5", "5, 0, 5"}));
+    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"5.0000,0.0000,5.0000", "5.0000,0.0000,5.0000"}));
     for (int row : {0, 1, 0}) {
         clickRow(dialog, kTargetList, row);
         QCOMPARE(comboOf(dialog, kTargetKind)->currentIndex(), row);
@@ -549,7 +549,7 @@ void EditorEditingTest::removingATargetKeepsRowsMatchingEntries()
     clickRow(dialog, kTargetList, 0);
     typeInto(dialog, kPosition, "7,7,7");
     click(dialog, kRemoveTarget);
-    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"2, 0, 0", "3, 0, 0"}));
+    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"2.0000,0.0000,0.0000", "3.0000,0.0000,0.0000"}));
     QCOMPARE(listsMismatch(dialog), QString());
     QCOMPARE(selectedRowOf(dialog, kTargetList), -1);
     QVERIFY(!isEnabled(dialog, kRemoveTarget));

@@ -133,7 +133,7 @@ void EditorRowEditingTest::updateReplacesTheSelectedTargetInPlace()
     typeInto(dialog, kPosition, "7,8,9");
     chooseRow(dialog, kTargetKind, 1);
     click(dialog, kUpdateTarget);
-    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"7, 8, 9", "2, 2, 2"}));
+    QCOMPARE(rowTexts(dialog, kTargetList), (QStringList{"7.0000,8.0000,9.0000", "2.0000,2.0000,2.0000"}));
     QCOMPARE(dialog.document().targets().at(0).kind, 1);
     QCOMPARE(selectedRowOf(dialog, kTargetList), 0);
     QCOMPARE(listsMismatch(dialog), QString());
@@ -154,7 +154,9 @@ void EditorRowEditingTest::moveKeepsTheRowSelected_data()
     QTest::newRow("first target up") << false << 0 << int(kMoveTargetUp) << QStringList() << 0;
     QTest::newRow("last target down") << false << 2 << int(kMoveTargetDown) << QStringList() << 2;
     QTest::newRow("middle target up") << false << 1 << int(kMoveTargetUp)
-                                      << QStringList{"2, 0, 0", "1, 0, 0", "3, 0, 0"} << 0;
+                                      << QStringList{"2.0000,0.0000,0.0000", "1.0000,0.0000,0.0000",
+                                                     "3.0000,0.0000,0.0000"}
+                                      << 0;
 }
 
 void EditorRowEditingTest::moveKeepsTheRowSelected()
@@ -277,7 +279,7 @@ void EditorRowEditingTest::deleteKeyRemovesTheSelectedRow()
 
     clickRow(dialog, kTargetList, 0);
     QTest::keyClick(dialog.control(kTargetList), Qt::Key_Delete);
-    QCOMPARE(rowTexts(dialog, kTargetList), QStringList{"2, 2, 2"});
+    QCOMPARE(rowTexts(dialog, kTargetList), QStringList{"2.0000,2.0000,2.0000"});
     QCOMPARE(listsMismatch(dialog), QString());
     // Delete in an edit deletes a character, not a row.
     typeInto(dialog, kObjFile, "xy");
@@ -410,12 +412,11 @@ void EditorRowEditingTest::numbersShowWholeAtTheDefaultSize()
     frames->setText("25");
     QCOMPARE(tipOver(frames), frames->toolTip());
 
-    // The target list's rows: their position as short as it reads back, as
-    // the form shows it in the tooltip.
+    // The target list's rows: their position whole in the tooltip.
     addTargets(dialog, {"-1000.0000,-1000.0000,-1000.0000"});
     QListWidgetItem* row = listOf(dialog, kTargetList)->item(0);
-    QCOMPARE(row->text(), QString("-1000, -1000, -1000"));
-    QVERIFY2(row->toolTip().contains("-1000.0000,-1000.0000,-1000.0000"), qPrintable(row->toolTip()));
+    QCOMPARE(row->text(), QString("-1000.0000,-1000.0000,-1000.0000"));
+    QVERIFY2(row->toolTip().contains(row->text()), qPrintable(row->toolTip()));
 }
 
 void EditorRowEditingTest::listsGrowWithTheWindow()

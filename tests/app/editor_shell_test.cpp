@@ -346,7 +346,7 @@ void EditorShellTest::loadsTheProjectNamedAtStart()
     MainDialog dialog(services, startup);
     QCOMPARE(settingTexts(dialog), (QStringList{"Sample", "Tester", "4", "2", "1,2,3,4,5,6", "0.1,0.2,0.3", "12"}));
     QCOMPARE(rowTexts(dialog, kLayerList), QStringList{"rock.obj"});
-    QCOMPARE(rowTexts(dialog, kTargetList), QStringList{"1.5, 2.5, 3.5"});
+    QCOMPARE(rowTexts(dialog, kTargetList), QStringList{"1.5000,2.5000,3.5000"});
     QVERIFY(dialog.document().project() == sampleProject());
     QCOMPARE(dialog.document().folder(), folder.path().string());
     QVERIFY(services.messages.empty());
@@ -606,7 +606,7 @@ void EditorShellTest::saveThenOpenRestoresEveryText()
     QCOMPARE(settingTexts(reopened), typed);
     QVERIFY(reopened.document().project() == dialog.document().project());
     QCOMPARE(rowTexts(reopened, kLayerList), QStringList{"hill.obj"});
-    QCOMPARE(rowTexts(reopened, kTargetList), QStringList{"4, 5, 6"});
+    QCOMPARE(rowTexts(reopened, kTargetList), QStringList{"4.0000,5.0000,6.0000"});
     QCOMPARE(selectedRowOf(reopened, kLayerList), -1);
     QCOMPARE(selectedRowOf(reopened, kTargetList), -1);
     QVERIFY(!isEnabled(reopened, kGenerate)); // the background colour doesn't parse
