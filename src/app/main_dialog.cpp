@@ -62,7 +62,7 @@ MainDialog::MainDialog(PlatformServices& services, const std::string& startupPro
     // A click in the view selects as a click in the lists does; its keys'
     // verbs take every selected row.
     if (LevelView* view = preview_->view())
-        view->setRequests({[this](const SelectionItem& item) { return rowActions_->choose(item); },
+        view->setRequests({[this](const SelectionItem& item) { return rowActions_->choose(item, true); },
                            [this](const TargetEntry& entry, const QString& text) {
                                rowActions_->addTargetAt(entry, text);
                            },

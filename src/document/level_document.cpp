@@ -128,6 +128,18 @@ void LevelDocument::toggleSelected(const SelectionItem& item)
     setSelection(std::move(selection));
 }
 
+void LevelDocument::selectOnly(const SelectionItem& item)
+{
+    Selection selection;
+    if (item.kind == SelectionItem::Kind::Start)
+        selection.start = true;
+    else
+        selection.rows(item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers : LevelTable::Targets)
+            .push_back(item.row);
+    selection.primary = item;
+    setSelection(std::move(selection));
+}
+
 void LevelDocument::selectStart()
 {
     Selection selection = selection_;

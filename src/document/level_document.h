@@ -106,6 +106,8 @@ public:
     void select(LevelTable table, int row);
     // The start chosen in the view: the tables' rows stay selected.
     void selectStart();
+    // `item` alone selected (a click in the view).
+    void selectOnly(const SelectionItem& item);
     // Adds `item` to the selection (the primary item now) or, when it is
     // selected already, takes it out: Shift or Ctrl and a click.
     void toggleSelected(const SelectionItem& item);

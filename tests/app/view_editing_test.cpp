@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -93,6 +94,13 @@ private slots:
     void viewKeysChangeNothingDuringADrag();
     void theMenuSaysWhenTheTargetTableIsFull();
     void markersKeepASizeOnTheScreen();
+    void clicksSelectAddTakeOutAndClear();
+    void aRectangleSelectsAndTheSelectionMovesTogether();
+    void duplicateAndDeleteAreOneStepEach();
+    void shiftDLetsTheCopiesFollowTheMouse();
+    void rowsCopiedInOneWindowPasteIntoAnother();
+    void severalLayersTakeAFieldAtOnce();
+    void aRightDragLooksAroundAndTheKeysFly();
     void ctrlShiftMovesUpAndDownWhereAltIsTaken();
     void theStartRingTurnsInFifteenDegreeSteps();
     void arrowKeysMoveTheSelectionByAGridStep();
@@ -620,6 +628,252 @@ void ViewEditingTest::ctrlShiftMovesUpAndDownWhereAltIsTaken()
     QVERIFY2(moved.y > kFloor, qPrintable(QString::number(moved.y)));
     QCOMPARE(moved.x, 3.0f);
     QCOMPARE(moved.z, -2.0f);
+}
+
+void ViewEditingTest::clicksSelectAddTakeOutAndClear()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    document.addRow(TargetEntry{-3, kFloor, 2, 1}, "Add target");
+    waitForTheScene();
+    chooseView("Top view");
+    const QPoint first = pixelOf({3, kFloor, -2});
+    const QPoint second = pixelOf({-3, kFloor, 2});
+    QTest::mouseClick(view(), Qt::LeftButton, {}, first);
+    QCOMPARE(document.selection().targets, std::vector<int>{0});
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::ShiftModifier, second);
+    QCOMPARE(document.selection().targets, (std::vector<int>{0, 1}));
+    QCOMPARE(selectedRowOf(dialog, kTargetList), 0);
+    QCOMPARE(listOf(dialog, kTargetList)->selectionModel()->selectedRows().size(), 2);
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::ControlModifier, first);
+    QCOMPARE(document.selection().targets, std::vector<int>{1});
+    // The floor, a layer, under the mouse: chosen; beyond it, nothing.
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({-6, kFloor, -6}));
+    QCOMPARE(document.selection().layers, std::vector<int>{0});
+    QVERIFY(document.selection().targets.empty());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(document.selection().empty());
+    // Layers not clickable: the floor is never taken, a click on it clears.
+    dialog.preview()->setClickSelectsLayers(false);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({-6, kFloor, -6}));
+    QVERIFY(document.selection().empty());
+    dialog.preview()->setClickSelectsLayers(true);
+}
+
+void ViewEditingTest::aRectangleSelectsAndTheSelectionMovesTogether()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    document.addRow(TargetEntry{-3, kFloor, 2, 1}, "Add target");
+    waitForTheScene();
+    chooseView("Top view");
+    // Round both targets, from empty space beyond the floor... the floor's
+    // centre (0, 0) is inside too, so with layers clickable it comes along.
+    dialog.preview()->setClickSelectsLayers(false);
+    const QPoint a = pixelOf({-4, kFloor, -3});
+    const QPoint b = pixelOf({4, kFloor, 3});
+    drag(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    QCOMPARE(document.selection().targets, (std::vector<int>{0, 1}));
+    QVERIFY(!document.startSelected()); // the start stands at z -6
+    dialog.preview()->setClickSelectsLayers(true);
+    // One dragged, both moved by the same snapped amount; one step.
+    const int steps = document.undoStack().count();
+    const float perUnit = 1 / view()->camera().unitsPerPixel(view()->size());
+    const QPoint from = pixelOf({3, kFloor, -2});
+    drag(from, from + QPoint(static_cast<int>(2 * perUnit), 0));
+    QCOMPARE(document.targets().at(0).x, 5.0f);
+    QCOMPARE(document.targets().at(1).x, -1.0f);
+    QCOMPARE(document.targets().at(1).z, 2.0f);
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    QCOMPARE(document.undoStack().undoText(), QString("Move 2 Targets"));
+    // The arrow keys move both, one step each press.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Left);
+    QCOMPARE(document.targets().at(0).x, 4.0f);
+    QCOMPARE(document.targets().at(1).x, -2.0f);
+    QCOMPARE(document.undoStack().count(), steps + 2);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(document.targets().at(0), (TargetEntry{3, kFloor, -2, 0}));
+    QCOMPARE(document.targets().at(1), (TargetEntry{-3, kFloor, 2, 1}));
+}
+
+void ViewEditingTest::duplicateAndDeleteAreOneStepEach()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    document.addRow(TargetEntry{-3, kFloor, 2, 1}, "Add target");
+    Selection both;
+    both.targets = {0, 1};
+    document.setSelection(both);
+    view()->setFocus();
+    const int steps = document.undoStack().count();
+    QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(document.targets().count(), 4);
+    // After the last of them, one grid step along x, and selected.
+    QCOMPARE(document.targets().at(2), (TargetEntry{4, kFloor, -2, 0}));
+    QCOMPARE(document.targets().at(3), (TargetEntry{-2, kFloor, 2, 1}));
+    QCOMPARE(document.selection().targets, (std::vector<int>{2, 3}));
+    QCOMPARE(document.undoStack().undoText(), QString("Duplicate 2 Targets"));
+    QCOMPARE(listOf(dialog, kTargetList)->count(), 4);
+    // Delete takes the copies; the start can't go and stays selected.
+    document.selectStart();
+    QTest::keyClick(view(), Qt::Key_Delete);
+    QCOMPARE(document.targets().count(), 2);
+    QVERIFY(document.startSelected());
+    QCOMPARE(document.undoStack().undoText(), QString("Delete 2 Targets"));
+    QCOMPARE(document.undoStack().count(), steps + 2);
+    // Undo puts back the rows, their order and the selection.
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(document.targets().count(), 4);
+    QCOMPARE(document.selection().targets, (std::vector<int>{2, 3}));
+    QCOMPARE(document.targets().at(3), (TargetEntry{-2, kFloor, 2, 1}));
+    // From a list: that list's rows only, with Backspace too.
+    clickRow(dialog, kLayerList, 1);
+    QTest::keyClick(listOf(dialog, kLayerList), Qt::Key_Backspace);
+    QCOMPARE(document.layers().count(), 1);
+    QCOMPARE(document.targets().count(), 4);
+}
+
+void ViewEditingTest::shiftDLetsTheCopiesFollowTheMouse()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    chooseView("Top view");
+    document.select(LevelTable::Targets, 0);
+    const QPoint from = pixelOf({3, kFloor, -2});
+    QTest::mouseMove(view(), from);
+    view()->setFocus();
+    const int steps = document.undoStack().count();
+    QTest::keyClick(view(), Qt::Key_D, Qt::ShiftModifier);
+    QCOMPARE(document.targets().count(), 2);
+    QVERIFY(view()->dragging());
+    // It follows the mouse without a button; a click puts it down.
+    const float perUnit = 1 / view()->camera().unitsPerPixel(view()->size());
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(view(), from + QPoint(0, static_cast<int>(i * perUnit)));
+    QTest::mouseClick(view(), Qt::LeftButton, {}, from + QPoint(0, static_cast<int>(4 * perUnit)));
+    QVERIFY(!view()->dragging());
+    QCOMPARE(document.targets().at(1), (TargetEntry{4, kFloor, 2, 0}));
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    QCOMPARE(document.undoStack().undoText(), QString("Duplicate Target"));
+    // Escape leaves the copy where Duplicate put it.
+    QTest::mouseMove(view(), from);
+    QTest::keyClick(view(), Qt::Key_D, Qt::ShiftModifier);
+    QTest::mouseMove(view(), from + QPoint(0, static_cast<int>(3 * perUnit)));
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QCOMPARE(document.targets().count(), 3);
+    QCOMPARE(document.targets().at(2), (TargetEntry{5, kFloor, 2, 0}));
+    QCOMPARE(document.undoStack().count(), steps + 2);
+}
+
+void ViewEditingTest::rowsCopiedInOneWindowPasteIntoAnother()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    // The floor layer and the target, copied from the view.
+    Selection both;
+    both.layers = {0};
+    both.targets = {0};
+    document.setSelection(both);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY2(copied.contains("\"floor.obj\"") || copied.contains("/floor.obj"), qPrintable(copied));
+
+    // Another window with a project elsewhere: the file's path is whole.
+    test::TempDir elsewhere;
+    DialogUnderTest other;
+    other.dialog.document().reset(LevelProject{}, elsewhere.file("other.kgp"));
+    other.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other.dialog));
+    other.dialog.activateWindow();
+    QTRY_VERIFY(other.dialog.isActiveWindow());
+    listOf(other.dialog, kTargetList)->setFocus();
+    QTest::keyClick(listOf(other.dialog, kTargetList), Qt::Key_V, Qt::ControlModifier);
+    const LevelDocument& pasted = other.dialog.document();
+    QCOMPARE(pasted.targets().count(), 1);
+    QCOMPARE(pasted.targets().at(0), (TargetEntry{3, kFloor, -2, 0}));
+    QCOMPARE(pasted.layers().count(), 1);
+    QCOMPARE(pasted.layers().at(0).objPath, dir_->file("floor.obj"));
+    QCOMPARE(pasted.layers().at(0).collision, 1);
+    QCOMPARE(pasted.undoStack().undoText(), QString("Paste Layer and Target"));
+    QCOMPARE(pasted.selection().targets, std::vector<int>{0});
+    // Into its own project: stored relative, as Browse stores it.
+    dialog.activateWindow();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    document.clearSelection();
+    listOf(dialog, kLayerList)->setFocus();
+    QTest::keyClick(listOf(dialog, kLayerList), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(document.layers().count(), 3);
+    QCOMPARE(document.layers().at(2).objPath, std::string("floor.obj"));
+    // More rows than the table has room for: none, and the limit said.
+    {
+        Transaction filling(document, "Add targets");
+        while (document.targets().count() < kTableCapacity)
+            document.addRow(TargetEntry{0, kFloor, 0, 0}, "Add target");
+        filling.commit();
+    }
+    const int layers = document.layers().count();
+    QTest::keyClick(listOf(dialog, kLayerList), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(document.layers().count(), layers);
+    QCOMPARE(dialog_->services.messages.back().text, targetLimitText());
+}
+
+void ViewEditingTest::severalLayersTakeAFieldAtOnce()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    clickRow(dialog, kLayerList, 0);
+    QListWidget* list = listOf(dialog, kLayerList);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(document.selection().layers, (std::vector<int>{0, 1}));
+    // What they share shows; where they differ, "(several values)".
+    QCOMPARE(textOf(dialog, kObjFile), QString());
+    QCOMPARE(edit(dialog, kObjFile)->placeholderText(), QString("(several values)"));
+    QCOMPARE(checkBox(dialog, kCollision)->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(comboOf(dialog, kLayerKind)->currentIndex(), -1);
+    QVERIFY(isEnabled(dialog, kUpdateLayer));
+    QVERIFY(!isEnabled(dialog, kAddLayer));
+    // Collision for both, in one step; nothing else of them changes.
+    const LayerEntry floorBefore = document.layers().at(0);
+    LayerEntry blockBefore = document.layers().at(1);
+    QTest::mouseClick(checkBox(dialog, kCollision), Qt::LeftButton);
+    QCOMPARE(checkBox(dialog, kCollision)->checkState(), Qt::Checked);
+    const int steps = document.undoStack().count();
+    click(dialog, kUpdateLayer);
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    QCOMPARE(document.undoStack().undoText(), QString("Update 2 Layers"));
+    QCOMPARE(document.layers().at(0), floorBefore); // it had Collision
+    blockBefore.collision = 1;
+    QCOMPARE(document.layers().at(1), blockBefore);
+    // Unchecked again for both: written too.
+    QTest::mouseClick(checkBox(dialog, kCollision), Qt::LeftButton);
+    click(dialog, kUpdateLayer);
+    QCOMPARE(document.layers().at(0).collision, 0);
+    QCOMPARE(document.layers().at(1).collision, 0);
+}
+
+void ViewEditingTest::aRightDragLooksAroundAndTheKeysFly()
+{
+    const QVector3D eye = view()->camera().eye();
+    const QVector3D target = view()->camera().target();
+    const QPoint at(view()->width() / 2, view()->height() / 2);
+    QTest::mousePress(view(), Qt::RightButton, {}, at);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(view(), at + QPoint(15 * i, 0));
+    // The eye stays, the way it looks turns.
+    QVERIFY((view()->camera().eye() - eye).length() < 1e-3f);
+    QVERIFY((view()->camera().target() - target).length() > 0.1f);
+    // W while held: forward.
+    const QVector3D turned = view()->camera().eye();
+    QTest::keyClick(view(), Qt::Key_W);
+    const QVector3D moved = view()->camera().eye() - turned;
+    const QVector3D forward = (view()->camera().target() - view()->camera().eye()).normalized();
+    QVERIFY(QVector3D::dotProduct(moved, forward) > 0);
+    QTest::mouseRelease(view(), Qt::RightButton, {}, at + QPoint(60, 0));
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void ViewEditingTest::theMotionEndHandleSetsTheSpeed()

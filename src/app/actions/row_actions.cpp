@@ -132,24 +132,29 @@ void RowActions::rowChosen(LevelTable table)
     document_.setSelection(selection);
 }
 
-bool RowActions::choose(const SelectionItem& item)
+bool RowActions::choose(const SelectionItem& item, bool alone)
 {
     if (item.kind == SelectionItem::Kind::Start) {
-        document_.selectStart();
+        if (alone)
+            document_.selectOnly(item);
+        else
+            document_.selectStart();
         return true;
     }
     const LevelTable table = item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers : LevelTable::Targets;
-    if (document_.selection().rows(table) == std::vector<int>{item.row}) {
-        document_.select(table, item.row); // chosen again: what the keys move
-        return true;
+    if (document_.selection().rows(table) != std::vector<int>{item.row}) {
+        if (askingAboutEdits_ || !mayDiscardFormEdits(table))
+            return false;
+        if (table == LevelTable::Layers)
+            layerPanel_.showRow(item.row);
+        else
+            targetPanel_.showRow(item.row);
     }
-    if (askingAboutEdits_ || !mayDiscardFormEdits(table))
-        return false;
-    if (table == LevelTable::Layers)
-        layerPanel_.showRow(item.row);
+    // Chosen again, it becomes what the keys move.
+    if (alone)
+        document_.selectOnly(item);
     else
-        targetPanel_.showRow(item.row);
-    document_.select(table, item.row);
+        document_.select(table, item.row);
     return true;
 }
 
@@ -161,7 +166,7 @@ void RowActions::addTargetAt(const TargetEntry& entry, const QString& text)
         return;
     }
     adding.commit();
-    choose({SelectionItem::Kind::Target, document_.targets().count() - 1});
+    choose({SelectionItem::Kind::Target, document_.targets().count() - 1}, true);
 }
 
 bool RowActions::mayDiscardFormEdits(LevelTable table)

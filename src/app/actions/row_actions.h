@@ -30,9 +30,10 @@ public:
     // A click in a list: another row replaces what the form holds, and
     // unapplied edits only when the designer agrees.
     void rowChosen(LevelTable table);
-    // Selects `item` (a click in the view): another row replaces what its
-    // form holds only when the designer agrees; false when not selected.
-    bool choose(const SelectionItem& item);
+    // Selects `item` (a click in the list or, `alone`, in the view, which
+    // selects nothing else): another row replaces what its form holds only
+    // when the designer agrees; false when not selected.
+    bool choose(const SelectionItem& item, bool alone = false);
     // A target placed in the view: one undo step, selected; a full table is
     // said as "< Add <" says it.
     void addTargetAt(const TargetEntry& entry, const QString& text);

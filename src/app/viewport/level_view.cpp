@@ -169,10 +169,7 @@ bool LevelView::choose(const SelectionItem& item)
         return false; // a draft
     if (requests_.choose)
         return requests_.choose(item);
-    if (item.kind == SelectionItem::Kind::Start)
-        document_->selectStart();
-    else
-        document_->select(item.kind == SelectionItem::Kind::Layer ? LevelTable::Layers : LevelTable::Targets, item.row);
+    document_->selectOnly(item);
     return true;
 }
 
@@ -186,7 +183,7 @@ void LevelView::addTarget(const TargetEntry& entry, const QString& text)
     }
     Transaction adding(*document_, text);
     if (document_->addRow(entry, text)) {
-        document_->select(LevelTable::Targets, document_->targets().count() - 1);
+        document_->selectOnly({SelectionItem::Kind::Target, document_->targets().count() - 1});
         adding.commit();
     }
 }

@@ -38,8 +38,8 @@ enum class ViewVerb { Delete, Duplicate, Copy, Cut, Paste, SelectAll };
 // What the view asks of the editor around it; by default it asks the
 // document directly.
 struct ViewRequests {
-    // Selects `item` as a click in the lists would (a form holding edits
-    // may ask first); false when it is not selected.
+    // Selects `item` alone, as a click in the lists would (a form holding
+    // edits may ask first); false when it is not selected.
     std::function<bool(const SelectionItem&)> choose;
     // Adds a target (one undo step named `text`) and selects it; says so
     // when the table is full.
