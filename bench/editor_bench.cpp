@@ -11,7 +11,12 @@
 //      how many times the view was drawn for it;
 //   3. a target of the level moved (an edit of its row) until the view has
 //      drawn it, and beside it the camera turned until the view has drawn
-//      it, which draws every mesh.
+//      it, which draws every mesh;
+//   4. with the target table full and every target selected: a rectangle
+//      round them all (what lies inside it, and the selection made), a
+//      step of dragging all of them (the document's edit of 32 rows), and
+//      Delete and its Undo until the lists and the view show them; the
+//      mesh passes for all of these.
 // The times are the median and the slowest of the repetitions.
 //
 // xvfb-run -a -s "-screen 0 1600x1000x24" kesgen-bench-editor --level=PROJECT.kgp [--repetitions=N]
@@ -26,6 +31,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTest>
@@ -35,6 +41,8 @@
 #include "app/dialog_description.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/level_view.h"
+#include "app/viewport/tools/edit_drags.h"
+#include "app/viewport/tools/select_tool.h"
 #include "command_line.h"
 #include "dialog_under_test.h"
 #include "model/byte_order.h"
@@ -340,6 +348,68 @@ int main(int argc, char** argv)
             turning.ms.push_back(millisecondsSince(start));
         }
 
+        // 4. Every target selected.
+        {
+            editor::Transaction filling(document, QStringLiteral("Add targets"));
+            for (int i = document.targets().count(); i < kTableCapacity; ++i)
+                document.addRow(TargetEntry{centre.x + static_cast<float>(i % 8), centre.y,
+                                            centre.z + static_cast<float>(i / 8), i % 2},
+                                QStringLiteral("Add target"));
+            filling.commit();
+        }
+        turnUntil([&] { return dialog.preview()->scene()->targets.size() == std::size_t(kTableCapacity); });
+        finishDrawing(view);
+        const int passesBeforeMany = renderer.meshPasses();
+        Times rectangle, dragStep, deleting, undoing;
+        const QPointF corner(view.width(), view.height());
+        for (int r = 0; r < repetitions; ++r) {
+            document.clearSelection();
+            start = Clock::now();
+            const editor::Selection inside = editor::RectangleSelectDrag::inside(view, {0, 0}, corner);
+            view.chooseAll(inside);
+            rectangle.ms.push_back(millisecondsSince(start));
+        }
+        editor::Selection all;
+        for (int i = 0; i < kTableCapacity; ++i)
+            all.targets.push_back(i);
+        document.setSelection(all);
+        {
+            const TargetEntry& first = document.targets().at(0);
+            const QPointF from = view.camera().project({first.x, first.y, first.z}, view.size());
+            editor::PointMoveDrag drag(document, all.targets, false, {first.x, first.y, first.z},
+                                       *view.camera().ray(from, view.size()));
+            for (int r = 1; r <= repetitions; ++r) {
+                const QPointF pixel = from + QPointF(3.0 * r, 1.0 * r);
+                const Ray ray = *view.camera().ray(pixel, view.size());
+                start = Clock::now();
+                drag.drag({pixel, ray, false}, {view.mode(), 0.0f});
+                dragStep.ms.push_back(millisecondsSince(start));
+            }
+            drag.cancel();
+        }
+        view.setFocus();
+        for (int r = 0; r < std::min(repetitions, 10); ++r) {
+            document.setSelection(all);
+            turnUntil([&] { return true; });
+            start = Clock::now();
+            QTest::keyClick(&view, Qt::Key_Delete);
+            turnUntil([&] {
+                return dialog.preview()->scene()->targets.empty()
+                    && dialog.controlAs<QListWidget>(editor::kTargetList)->count() == 0;
+            });
+            finishDrawing(view);
+            deleting.ms.push_back(millisecondsSince(start));
+            start = Clock::now();
+            document.undo();
+            turnUntil([&] {
+                return dialog.preview()->scene()->targets.size() == std::size_t(kTableCapacity)
+                    && dialog.controlAs<QListWidget>(editor::kTargetList)->count() == kTableCapacity;
+            });
+            finishDrawing(view);
+            undoing.ms.push_back(millisecondsSince(start));
+        }
+        const int passesForMany = renderer.meshPasses() - passesBeforeMany;
+
         std::printf("\n## kesgen editor benchmark (the real window, %d repetitions)\n\n", repetitions);
         view.makeCurrent();
         std::printf("Renderer: %s\n\n", reinterpret_cast<const char*>(
@@ -357,6 +427,19 @@ int main(int argc, char** argv)
         std::printf("| (for reference) the camera turned until the view has drawn it, every mesh drawn |"
                     " %.1f ms median, %.1f ms slowest | |\n",
                     turning.median(), turning.slowest());
+        std::printf("| all %d targets selected: a rectangle round them all, the selection made | %.3f ms median,"
+                    " %.3f ms slowest | <= 2 ms |\n",
+                    kTableCapacity, rectangle.median(), rectangle.slowest());
+        std::printf("| the same: a step of dragging them all (the document's edit) | %.3f ms median, %.3f ms slowest |"
+                    " <= 1 ms |\n",
+                    dragStep.median(), dragStep.slowest());
+        std::printf("| the same: Delete until the lists and the view show it | %.1f ms median, %.1f ms slowest |"
+                    " <= 50 ms |\n",
+                    deleting.median(), deleting.slowest());
+        std::printf("| the same: its Undo until the lists and the view show it | %.1f ms median, %.1f ms slowest |"
+                    " <= 50 ms |\n",
+                    undoing.median(), undoing.slowest());
+        std::printf("| mesh passes for all of these | %d | 0 |\n", passesForMany);
         std::printf("| opening a level of one %d x %d texture: the longest the window does not answer |"
                     " %.1f ms | <= 100 ms |\n",
                     side, side, bigGap);

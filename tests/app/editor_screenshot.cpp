@@ -16,6 +16,7 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -316,6 +317,49 @@ std::vector<Shot> shots()
                         return preview(d);
                     },
                     [](MainDialog& d) { d.preview()->view()->frameAll(); }});
+    // Both targets of the example caught by a rectangle in the top view,
+    // the rectangle still being drawn.
+    list.push_back({"view-select", "images/view-select.png",
+                    [](MainDialog& d) {
+                        chooseView(d, kes::ViewMode::Top);
+                        kes::editor::LevelView* view = d.preview()->view();
+                        d.preview()->setClickSelectsLayers(false);
+                        qreal left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+                        for (int i = 0; i < d.document().targets().count(); ++i) {
+                            const auto& t = d.document().targets().at(i);
+                            const QPointF at = view->camera().project({t.x, t.y, t.z}, view->size());
+                            left = std::min(left, at.x()), right = std::max(right, at.x());
+                            top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+                        }
+                        const QRectF around(QPointF(left - 30, top - 30), QPointF(right + 30, bottom + 30));
+                        const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+                            QMouseEvent event(type, at, view->mapToGlobal(at),
+                                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                                              Qt::NoModifier);
+                            QApplication::sendEvent(view, &event);
+                        };
+                        // Drawn once to select, and again to show the rectangle.
+                        for (int pass = 0; pass < 2; ++pass) {
+                            send(QEvent::MouseButtonPress, around.topLeft(), Qt::LeftButton);
+                            for (int i = 1; i <= 4; ++i)
+                                send(QEvent::MouseMove, around.topLeft() + (around.bottomRight() - around.topLeft()) * i / 4,
+                                     Qt::LeftButton);
+                            if (pass == 0)
+                                send(QEvent::MouseButtonRelease, around.bottomRight(), Qt::NoButton);
+                        }
+                    },
+                    preview,
+                    [](MainDialog& d) {
+                        kes::editor::LevelView* view = d.preview()->view();
+                        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); // the rectangle
+                        QApplication::sendEvent(view, &escape);
+                        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), view->mapToGlobal(QPointF(1, 1)),
+                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(view, &release);
+                        d.document().clearSelection();
+                        d.preview()->setClickSelectsLayers(true);
+                        chooseView(d, kes::ViewMode::Perspective);
+                    }});
     list.push_back({"view-menu", "images/view-menu.png",
                     [](MainDialog& d) {
                         kes::editor::LevelView* view = d.preview()->view();

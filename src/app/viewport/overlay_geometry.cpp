@@ -127,7 +127,7 @@ OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selecti
             continue;
         }
         boxFaces(out.solids, targetMarker(target.position, size), colour);
-        if (static_cast<int>(i) == selection.target)
+        if (selection.hasTarget(static_cast<int>(i)))
             boxEdges(out.lines, targetMarker(target.position, size * 1.6f), overlay_colour::kSelection);
     }
     for (std::size_t i = 0; i < scene.layers.size(); ++i) {

@@ -2,6 +2,7 @@
 // scene: what the renderer draws besides the layers' meshes.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "scene/scene.h"
@@ -13,11 +14,19 @@ struct OverlayVertex {
     float r, g, b, a;
 };
 
-// What is selected in the lists (-1 for nothing).
+// What is selected: the row each list's form shows (-1 for nothing), and
+// every selected row of each table (these among them).
 struct PreviewSelection {
     int layer = -1;
     int target = -1;
+    std::vector<int> layers;
+    std::vector<int> targets;
     bool operator==(const PreviewSelection&) const = default;
+    bool hasLayer(int row) const { return row == layer || std::find(layers.begin(), layers.end(), row) != layers.end(); }
+    bool hasTarget(int row) const
+    {
+        return row == target || std::find(targets.begin(), targets.end(), row) != targets.end();
+    }
 };
 
 struct OverlayGeometry {

@@ -282,18 +282,25 @@ void PreviewPane::setDrafts(const std::optional<LayerEntry>& layer, const std::o
     contentChanged();
 }
 
+PreviewSelection previewSelectionOf(const LevelDocument& document)
+{
+    const Selection& selection = document.selection();
+    return {document.selectedRow(LevelTable::Layers), document.selectedRow(LevelTable::Targets), selection.layers,
+            selection.targets};
+}
+
 void PreviewPane::frameSelection()
 {
     if (!view_)
         return;
-    view_->setSelection({document_.selectedRow(LevelTable::Layers), document_.selectedRow(LevelTable::Targets)});
+    view_->setSelection(previewSelectionOf(document_));
     view_->frameSelection();
 }
 
 void PreviewPane::refresh()
 {
     if (view_)
-        view_->setSelection({document_.selectedRow(LevelTable::Layers), document_.selectedRow(LevelTable::Targets)});
+        view_->setSelection(previewSelectionOf(document_));
     SceneRequest request = previewRequestFor(document_.project(), document_.folder(), draftLayer_, draftTarget_);
     if (hasShownRequest_ && request == shownRequest_)
         return;

@@ -36,6 +36,9 @@ SceneRequest previewRequestFor(const LevelProject& project, const std::string& b
                                const std::optional<LayerEntry>& draftLayer,
                                const std::optional<TargetEntry>& draftTarget);
 
+// What the view shows selected of the document's selection.
+PreviewSelection previewSelectionOf(const LevelDocument& document);
+
 class PreviewPane : public QWidget {
     Q_OBJECT
 

@@ -542,14 +542,21 @@ void PreviewRenderer::renderOverlay(const QMatrix4x4& viewProjection, int frame,
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    // The selected layer once more, tinted, where it is the nearest: the
-    // same triangles at the same depth as in the image.
+    // The selected layers once more, tinted, where they are the nearest:
+    // the same triangles at the same depth as in the image. The one the
+    // form shows is outlined too.
     const std::size_t selected = static_cast<std::size_t>(selection_.layer);
-    if (selection_.layer >= 0 && selected < layers_.size() && !scene_->layers[selected].draft) {
-        useMeshProgram(viewProjection);
-        drawLayer(selected, frame, moving, LayerLook::Selected);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    bool tinting = false;
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (!selection_.hasLayer(static_cast<int>(i)) || scene_->layers[i].draft)
+            continue;
+        if (!tinting)
+            useMeshProgram(viewProjection);
+        tinting = true;
+        drawLayer(i, frame, moving, LayerLook::Selected);
     }
+    if (tinting)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     lineProgram_->bind();
     lineProgram_->setUniformValue("viewProjection", viewProjection);
