@@ -134,6 +134,7 @@ private slots:
     void aFileThatBecomesUnreadableIsListedWithItsReason();
     void animationPlaysAt25FramesPerSecondAndPauses();
     void motionPlaybackMovesLayersWhenAskedFor();
+    void theLevelsFiguresShowUnderTheView();
     void aFileChangedOnDiskIsShownAgain();
     void unchangedMeshesAreNotUploadedAgain();
     void overlayChangesDrawNoMeshAndLookAsIfDrawnAfresh();
@@ -793,6 +794,22 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
     image = draw();
     QVERIFY2(isRed(pixelAt(image, atRest)), qPrintable(describe(pixelAt(image, atRest))));
     QVERIFY(outlinedAt(image, outlineAtRest));
+}
+
+void PreviewPaneTest::theLevelsFiguresShowUnderTheView()
+{
+    // One triangle with a 2 x 2 texture; a draft is not counted.
+    PreviewContent content = content_;
+    content.request.layers = {planeLayer(folder_, true), planeLayer(folder_, true)};
+    content.layerRows = 1;
+    showPane(content);
+    QLabel* figures = nullptr;
+    for (auto* label : pane_->findChildren<QLabel*>())
+        if (label->accessibleName() == "Level figures")
+            figures = label;
+    QVERIFY(figures);
+    QVERIFY2(figures->text().startsWith("1 triangle, 12 texture bytes, level file at least "),
+             qPrintable(figures->text()));
 }
 
 void PreviewPaneTest::aFileChangedOnDiskIsShownAgain()

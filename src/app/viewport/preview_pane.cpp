@@ -17,6 +17,8 @@
 
 #include "app/viewport/opengl_check.h"
 #include "app/viewport/level_view.h"
+#include "generate/level_figures.h"
+#include "scene/scene_figures.h"
 #include "app/viewport/scene_loader.h"
 #include "app/viewport/warning_lines.h"
 #include "scene/scene_motion.h"
@@ -98,6 +100,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     , showGrid_(new QCheckBox(QStringLiteral("Show grid"), this))
     , clickSelectsLayers_(new QCheckBox(QStringLiteral("Click selects layers"), this))
     , pointer_(new QLabel(this))
+    , figures_(new QLabel(this))
     , views_(new QButtonGroup(this))
 {
     setAccessibleName(QStringLiteral("Level preview"));
@@ -172,6 +175,8 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     clickSelectsLayers_->setFocusPolicy(Qt::TabFocus);
     pointer_->setAccessibleName(QStringLiteral("Point under the mouse"));
     pointer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long readout never widens the pane.
+    pointer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(gridLabel);
     grid->addWidget(gridSize_);
     grid->addWidget(snap_);
@@ -179,6 +184,14 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     grid->addWidget(clickSelectsLayers_);
     grid->addSpacing(8);
     grid->addWidget(pointer_, 1);
+    // The level's figures: triangles, texture bytes, the level file's size
+    // at least; from what the scene holds, reading no file. A long line
+    // never widens the pane.
+    figures_->setAccessibleName(QStringLiteral("Level figures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figures_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(figures_, 1);
     {
         const QSettings settings;
         const float remembered = settings.value(kGridSizeKey, static_cast<double>(kDefaultGridSize)).toFloat();
@@ -225,6 +238,17 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     layout->addWidget(cannotDraw_, view_ ? 0 : 1);
     layout->addLayout(grid);
     layout->addLayout(playback);
+    // The level's figures: triangles, texture bytes, the level file's size
+    // at least; from what the scene holds, reading no file.
+    figures_->setAccessibleName(QStringLiteral("Level figures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its line is there before the first figures, so the view never jumps.
+    // nor does a long line widen the pane.
+    figures_->setFixedHeight(figures_->sizeHint().height() > 0 ? std::max(figures_->sizeHint().height(),
+                                                                            figures_->fontMetrics().height())
+                                                               : figures_->fontMetrics().height());
+    figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(figures_);
     progress_->setAccessibleName(QStringLiteral("Preview progress"));
     progress_->hide();
     layout->addWidget(progress_);
@@ -318,6 +342,7 @@ void PreviewPane::showScene(std::shared_ptr<const Scene> scene)
         progress_->hide();
     showProblems();
     showFrame();
+    figures_->setText(scene_ ? QString::fromStdString(figuresText(sceneFigures(*scene_, shownRequest_))) : QString());
     emit sceneShown();
 }
 

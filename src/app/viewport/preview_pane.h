@@ -116,6 +116,7 @@ private:
     QCheckBox* showGrid_;
     QCheckBox* clickSelectsLayers_;
     QLabel* pointer_;
+    QLabel* figures_;
     QButtonGroup* views_;
     QTimer changes_;
     QTimer player_;
