@@ -308,6 +308,21 @@ void LevelDocument::removeRows(LevelTable table, const std::vector<int>& rows, c
     change(after, text, true, selection);
 }
 
+void LevelDocument::replaceRows(const std::vector<int>& rows, const std::vector<TargetEntry>& entries,
+                                const QString& text)
+{
+    LevelProject after = project_;
+    bool changed = false;
+    for (std::size_t i = 0; i < rows.size() && i < entries.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= after.targets.count() || after.targets.at(rows[i]) == entries[i])
+            continue;
+        after.targets.at(rows[i]) = entries[i];
+        changed = true;
+    }
+    if (changed)
+        change(after, text);
+}
+
 void LevelDocument::removeRow(LevelTable table, int row, const QString& text)
 {
     if (row < 0 || row >= rowCount(table))

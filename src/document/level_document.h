@@ -133,6 +133,8 @@ public:
     bool addRow(const TargetEntry& entry, const QString& text);
     void replaceRow(int row, const LayerEntry& entry, const QString& text);
     void replaceRow(int row, const TargetEntry& entry, const QString& text);
+    // Rows `rows` become `entries`, in one change (a drag of many targets).
+    void replaceRows(const std::vector<int>& rows, const std::vector<TargetEntry>& entries, const QString& text);
     // Inserts `entries` before row `at` (the row count: at the end) as one
     // edit; false, and nothing changes, when they don't all fit.
     bool insertRows(int at, const std::vector<LayerEntry>& entries, const QString& text);

@@ -91,8 +91,15 @@ QString PointMoveDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
     if (!to)
         return {};
     const ScenePoint by = *to - from_;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        moveTarget(document_, rows_[i], before_[i] + by, {});
+    // All of them in one change of the level.
+    std::vector<TargetEntry> moved;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        TargetEntry entry = document_.targets().at(rows_[i]);
+        const ScenePoint at = before_[i] + by;
+        entry.x = at.x, entry.y = at.y, entry.z = at.z;
+        moved.push_back(entry);
+    }
+    document_.replaceRows(rows_, moved, {});
     if (start_)
         placeStart(document_, startBefore_ + by, std::nullopt, {});
     QString what = QStringLiteral("%1 Targets").arg(rows_.size());

@@ -167,10 +167,14 @@ bool MarkerTool::nudge(int key)
         return position;
     };
     Transaction nudging(*document, moveText(static_cast<int>(targets.size()), start));
+    std::vector<TargetEntry> entries;
     for (int row : targets) {
-        const TargetEntry& entry = document->targets().at(row);
-        moveTarget(*document, row, moved({entry.x, entry.y, entry.z}), {});
+        TargetEntry entry = document->targets().at(row);
+        const ScenePoint at = moved({entry.x, entry.y, entry.z});
+        entry.x = at.x, entry.y = at.y, entry.z = at.z;
+        entries.push_back(entry);
     }
+    document->replaceRows(targets, entries, {});
     if (start) {
         const StartPlacement placement = startPlacementOf(document->settings());
         placeStart(*document, moved({placement.position[0], placement.position[1], placement.position[2]}),
