@@ -810,6 +810,16 @@ void PreviewPaneTest::theLevelsFiguresShowUnderTheView()
     QVERIFY(figures);
     QVERIFY2(figures->text().startsWith("1 triangle, 12 texture bytes, level file at least "),
              qPrintable(figures->text()));
+    // Every setting counts, also those the view doesn't draw: ten more
+    // letters of title, ten more bytes.
+    const auto bytes = [&] {
+        const QString text = figures->text();
+        return text.mid(text.indexOf("at least ") + 9).section(' ', 0, 0).remove(',').toLongLong();
+    };
+    const long long before = bytes();
+    content.request.settings.title += "0123456789";
+    showPane(content);
+    QTRY_COMPARE(bytes(), before + 10);
 }
 
 void PreviewPaneTest::aFileChangedOnDiskIsShownAgain()

@@ -283,6 +283,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     connect(loader_, &SceneLoader::sceneReady, this, &PreviewPane::showScene);
     connect(loader_, &SceneLoader::progress, this, &PreviewPane::showProgress);
     connect(&document_, &LevelDocument::changed, this, &PreviewPane::contentChanged);
+    connect(&document_, &LevelDocument::settingsChanged, this, &PreviewPane::showFigures);
     connect(&document_, &LevelDocument::levelReset, this, &PreviewPane::contentChanged);
     connect(&document_, &LevelDocument::pathChanged, this, &PreviewPane::contentChanged);
     connect(&document_, &LevelDocument::selectionChanged, this, &PreviewPane::contentChanged);
@@ -342,8 +343,21 @@ void PreviewPane::showScene(std::shared_ptr<const Scene> scene)
         progress_->hide();
     showProblems();
     showFrame();
-    figures_->setText(scene_ ? QString::fromStdString(figuresText(sceneFigures(*scene_, shownRequest_))) : QString());
+    showFigures();
     emit sceneShown();
+}
+
+void PreviewPane::showFigures()
+{
+    if (!scene_) {
+        figures_->clear();
+        return;
+    }
+    // The request holds only the settings the view draws; the level file
+    // holds every one (the title's length counts).
+    SceneRequest level = shownRequest_;
+    level.settings = document_.settings();
+    figures_->setText(QString::fromStdString(figuresText(sceneFigures(*scene_, level))));
 }
 
 void PreviewPane::showProgress(int done, int total)

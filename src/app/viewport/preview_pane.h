@@ -96,6 +96,7 @@ private:
     void showProgress(int done, int total);
     void showFrame();
     void showProblems();
+    void showFigures();
     void cannotDraw(const QString& reason);
     void gridChanged();
 
