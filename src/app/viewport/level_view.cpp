@@ -19,6 +19,7 @@
 #include "app/viewport/tools/marker_tool.h"
 #include "app/viewport/tools/placing_menu_tool.h"
 #include "app/viewport/tools/select_tool.h"
+#include "app/viewport/tools/view_keys_tool.h"
 #include "app/viewport/tools/view_tool.h"
 #include "model/start_placement.h"
 #include "scene/scene_motion.h"
@@ -90,6 +91,8 @@ LevelView::LevelView(QWidget* parent) : QOpenGLWidget(parent), surfaces_(new Sur
     tools_.push_back(std::make_unique<PlacingMenuTool>(*this));
     tools_.push_back(std::make_unique<CameraTool>(*this));
     tools_.push_back(std::make_unique<SelectTool>(*this));
+    tools_.push_back(std::make_unique<ViewKeysTool>(*this));
+    tools_.push_back(std::make_unique<VerbKeysTool>(*this));
 }
 
 LevelView::~LevelView()
@@ -156,6 +159,16 @@ void LevelView::setDocument(LevelDocument* document)
     document_ = document;
     if (document_)
         connect(document_, &LevelDocument::startSelectionChanged, this, qOverload<>(&LevelView::update));
+}
+
+bool LevelView::runVerb(ViewVerb verb)
+{
+    return document_ && requests_.verb && requests_.verb(verb);
+}
+
+void LevelView::requestGridStep(int steps)
+{
+    emit gridStepRequested(steps);
 }
 
 bool LevelView::choose(const SelectionItem& item)
@@ -542,8 +555,6 @@ void LevelView::keyPressEvent(QKeyEvent* event)
             update();
         return;
     }
-    if (viewKey(*event) || verbKey(*event))
-        return;
     for (const auto& tool : tools_)
         if (tool->key(*event))
             return;
@@ -551,32 +562,10 @@ void LevelView::keyPressEvent(QKeyEvent* event)
     QOpenGLWidget::keyPressEvent(event);
 }
 
-bool LevelView::verbKey(const QKeyEvent& event)
-{
-    if (!document_ || !requests_.verb)
-        return false;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    const bool ctrl = modifiers == Qt::ControlModifier;
-    if (modifiers == Qt::NoModifier && (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace))
-        return requests_.verb(ViewVerb::Delete), true;
-    if (modifiers == Qt::ShiftModifier && event.key() == Qt::Key_D) {
-        grabCopies();
-        return true;
-    }
-    if (!ctrl)
-        return false;
-    switch (event.key()) {
-    case Qt::Key_D: requests_.verb(ViewVerb::Duplicate); return true;
-    case Qt::Key_C: requests_.verb(ViewVerb::Copy); return true;
-    case Qt::Key_X: requests_.verb(ViewVerb::Cut); return true;
-    case Qt::Key_V: requests_.verb(ViewVerb::Paste); return true;
-    case Qt::Key_A: requests_.verb(ViewVerb::SelectAll); return true;
-    default: return false;
-    }
-}
-
 void LevelView::grabCopies()
 {
+    if (!document_ || !requests_.verb)
+        return;
     // Named as the duplicate inside it names itself.
     auto step = std::make_unique<Transaction>(*document_, QString());
     if (!requests_.verb(ViewVerb::Duplicate))
@@ -597,37 +586,6 @@ void LevelView::grabCopies()
     setCursor(Qt::SizeAllCursor);
 }
 
-bool LevelView::viewKey(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier)
-        return false;
-    switch (event.key()) {
-    case Qt::Key_F:
-        frameSelection();
-        return true;
-    case Qt::Key_5:
-        setMode(ViewMode::Perspective);
-        return true;
-    case Qt::Key_7:
-        setMode(ViewMode::Top);
-        return true;
-    case Qt::Key_1:
-        setMode(ViewMode::Front);
-        return true;
-    case Qt::Key_3:
-        setMode(ViewMode::Side);
-        return true;
-    case Qt::Key_BracketLeft:
-        emit gridStepRequested(-1);
-        return true;
-    case Qt::Key_BracketRight:
-        emit gridStepRequested(1);
-        return true;
-    default:
-        return false;
-    }
-}
 
 void LevelView::paintGL()
 {

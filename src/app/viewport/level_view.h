@@ -71,6 +71,15 @@ public:
     void setLayersClickable(bool clickable) { layersClickable_ = clickable; }
     bool layersClickable() const { return layersClickable_; }
     void addTarget(const TargetEntry& entry, const QString& text);
+    // Runs a verb on the selection through the requests; true when
+    // Duplicate made copies.
+    bool runVerb(ViewVerb verb);
+    // Shift+D: duplicates the selection; the copies follow the mouse until
+    // a click puts them down, Escape or a right click leaves them where
+    // they were made. The duplicate and its move are one undo step.
+    void grabCopies();
+    // The keys [ and ]: one grid size down or up.
+    void requestGridStep(int steps);
 
     // The scene to show; the camera frames it the first time one arrives
     // with something in it and all its files read.
@@ -170,11 +179,7 @@ private:
     ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& pixel);
     void endDrag(bool cancelled);
-    bool viewKey(const QKeyEvent& event);
-    bool verbKey(const QKeyEvent& event);
-    // Shift+D: the copies just made follow the mouse until a click puts
-    // them down; Escape or a right click leaves them where they were made.
-    void grabCopies();
+
     void drawEditing();
 
     PreviewRenderer renderer_;

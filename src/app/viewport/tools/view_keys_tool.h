@@ -1,0 +1,33 @@
+// The keys of the 3D view, last in the chain: ViewKeysTool chooses the view
+// (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F) and
+// steps the grid size ([ and ]); VerbKeysTool runs the verbs on the
+// selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
+// Ctrl+A). None of them acts during a drag: the view hands keys to the
+// chain only while none runs.
+#pragma once
+
+#include "app/viewport/tools/view_tool.h"
+
+namespace kes::editor {
+
+class LevelView;
+
+class ViewKeysTool : public ViewTool {
+public:
+    explicit ViewKeysTool(LevelView& view) : view_(view) {}
+    bool key(const QKeyEvent& event) override;
+
+private:
+    LevelView& view_;
+};
+
+class VerbKeysTool : public ViewTool {
+public:
+    explicit VerbKeysTool(LevelView& view) : view_(view) {}
+    bool key(const QKeyEvent& event) override;
+
+private:
+    LevelView& view_;
+};
+
+} // namespace kes::editor
