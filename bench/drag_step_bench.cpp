@@ -154,6 +154,32 @@ int main(int argc, char** argv)
         }
         tool.finish();
     }
+    // The same drag in perspective held to x, then with a number typed:
+    // the document's edit, which is all that differs from a free step.
+    std::vector<double> locked, typed;
+    {
+        PreviewCamera eye;
+        eye.frame(scene->bounds, size);
+        const TargetEntry& target = document.targets().at(0);
+        const QPointF at = eye.project({target.x, target.y, target.z}, size);
+        PointMoveDrag tool(document, 0, {target.x, target.y, target.z}, *eye.ray(at, size));
+        ViewSetup setup;
+        setup.mode = ViewMode::Perspective;
+        setup.lock = {AxisLock::Kind::Axis, 0};
+        for (int i = 1; i <= steps; ++i) {
+            const QPointF pixel = at + QPointF(400.0 * i / steps, 150.0 * i / steps);
+            const Ray ray = *eye.ray(pixel, size);
+            auto start = Clock::now();
+            setup.typed.reset();
+            tool.drag({pixel, ray, false}, setup);
+            locked.push_back(millisecondsSince(start));
+            start = Clock::now();
+            setup.typed = 0.25f * static_cast<float>(i);
+            tool.drag({pixel, ray, false}, setup);
+            typed.push_back(millisecondsSince(start));
+        }
+        tool.cancel();
+    }
     renderer.release();
     std::printf("\n## kesgen drag step (median of %d steps, %s)\n\n", steps,
                 reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)));
@@ -164,6 +190,9 @@ int main(int argc, char** argv)
     std::printf("| of which: the handle under the mouse | %.3f ms | |\n", median(pick));
     std::printf("| of which: the overlay rebuilt and uploaded | %.3f ms | |\n", median(overlay));
     std::printf("| picking structures taken over (worker thread) | %.3f ms | |\n", median(takeOver));
+    std::printf("| the edit of a step held to x, in perspective | %.3f ms | <= 1 ms with the rest |\n",
+                median(locked));
+    std::printf("| the edit of a step with a typed number | %.3f ms | <= 1 ms with the rest |\n", median(typed));
     std::printf("\n%d of %d steps changed the level; undo steps after the drag: %d (one for the whole drag)\n",
                 restatedSteps, steps, document.undoStack().count());
     return 0;

@@ -30,6 +30,12 @@ float wrapDegrees(float degrees)
     return angle >= 360 ? 0.0f : angle + 0.0f; // + 0: never -0
 }
 
+float signedDegrees(float degrees)
+{
+    const float angle = wrapDegrees(degrees);
+    return angle > 180 ? angle - 360 : angle;
+}
+
 float snapDragged(float from, float moved, float grid, float origin)
 {
     if (!(grid > 0))

@@ -24,6 +24,8 @@ ScenePoint snapToGrid(const ScenePoint& p, float grid);
 float snapAngle(float degrees, float step = kRotationStepDegrees);
 // An angle in degrees in [0, 360), never -0.
 float wrapDegrees(float degrees);
+// A turn in degrees the short way round, in (-180, 180]: 270 is -90.
+float signedDegrees(float degrees);
 
 // Where a value dragged from `from` by `moved` lands: with `grid` above 0, on
 // the grid once it moved by at least half a step, and where it was before

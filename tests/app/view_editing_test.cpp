@@ -106,8 +106,15 @@ private slots:
     void arrowKeysMoveTheSelectionByAGridStep();
     void thePointUnderTheMouseIsShown();
     void theGridIsDrawnWithItsAxes();
+    void axisLocksHoldAMove();
+    void typedNumbersSetTheChangeExactly();
+    void gMovesTheSelectionAndRTurnsTheStart();
+    void theRingIsLargeEnoughWhereverTheStartStands();
 
 private:
+    QLabel* readout() const;
+    // Clicks each key of `keys` in the view.
+    void type(const QString& keys);
     LevelView* view() const { return dialog_->dialog.preview()->view(); }
     QPoint pixelOf(const ScenePoint& p) const { return view()->camera().project({p.x, p.y, p.z}, view()->size()).toPoint(); }
     void chooseView(const QString& accessibleName);
@@ -1010,3 +1017,220 @@ void ViewEditingTest::theGridIsDrawnWithItsAxes()
 
 QTEST_MAIN(ViewEditingTest)
 #include "view_editing_test.moc"
+
+QLabel* ViewEditingTest::readout() const
+{
+    for (auto* label : dialog_->dialog.preview()->findChildren<QLabel*>())
+        if (label->accessibleName() == "Point under the mouse")
+            return label;
+    return nullptr;
+}
+
+void ViewEditingTest::type(const QString& keys)
+{
+    for (const QChar c : keys) {
+        const int key = c == '.' ? Qt::Key_Period : c == '-' ? Qt::Key_Minus : Qt::Key_0 + (c.unicode() - '0');
+        QTest::keyClick(view(), static_cast<Qt::Key>(key));
+    }
+}
+
+void ViewEditingTest::axisLocksHoldAMove()
+{
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    chooseView("Perspective view");
+    QVERIFY(readout());
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        bool x, y, z; // which coordinates may move
+        QString says;
+    };
+    const Case cases[] = {
+        {"X: along x", {{Qt::Key_X, {}}}, true, false, false, ", locked to x"},
+        {"Z: along z", {{Qt::Key_Z, {}}}, false, false, true, ", locked to z"},
+        {"Y: up and down", {{Qt::Key_Y, {}}}, false, true, false, ", locked to y"},
+        {"Shift+Y: across the ground", {{Qt::Key_Y, Qt::ShiftModifier}}, true, false, true,
+         ", locked to the x-z plane"},
+        {"Z then X: along x", {{Qt::Key_Z, {}}, {Qt::Key_X, {}}}, true, false, false, ", locked to x"},
+        {"X twice: free again", {{Qt::Key_X, {}}, {Qt::Key_X, {}}}, true, false, true, ""},
+    };
+    const TargetEntry before = document.targets().at(0);
+    const int steps = document.undoStack().count();
+    for (const Case& c : cases) {
+        const QPoint from = pixelOf({before.x, before.y, before.z});
+        drag(from, from + QPoint(70, 45), [&] {
+            for (const Key& key : c.keys)
+                QTest::keyClick(view(), key.key, key.modifiers);
+            // The lock holds the move where the mouse is now, and the next.
+            QTest::mouseMove(view(), from + QPoint(80, 50));
+            const TargetEntry& now = document.targets().at(0);
+            QVERIFY2(c.x || now.x == before.x, c.name);
+            QVERIFY2(c.y || now.y == before.y, c.name);
+            QVERIFY2(c.z || now.z == before.z, c.name);
+            QVERIFY2(now.x != before.x || now.y != before.y || now.z != before.z, c.name);
+            QVERIFY2(readout()->text().startsWith("Target 1: x "), qPrintable(readout()->text()));
+            if (c.says.isEmpty())
+                QVERIFY2(!readout()->text().contains("locked"), qPrintable(readout()->text()));
+            else
+                QVERIFY2(readout()->text().endsWith(c.says), qPrintable(readout()->text()));
+            if (c.x && !c.y && !c.z) {
+                // The lock's line runs through the target in x's red.
+                const QImage picture = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                const QPoint on = pixelOf({now.x - 3, now.y, now.z});
+                bool red = false;
+                for (int dx = -2; dx <= 2; ++dx)
+                    for (int dy = -2; dy <= 2; ++dy) {
+                        const QRgb p = picture.pixel(on + QPoint(dx, dy));
+                        red = red || (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110);
+                    }
+                QVERIFY2(red, c.name);
+            }
+        });
+        QCOMPARE(document.undoStack().count(), steps + 1);
+        dialog.document().undo();
+        QCOMPARE(document.targets().at(0), before);
+        waitForTheScene();
+    }
+}
+
+void ViewEditingTest::typedNumbersSetTheChangeExactly()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    chooseView("Top view");
+    const int steps = document.undoStack().count();
+    const float perUnit = 1 / view()->camera().unitsPerPixel(view()->size());
+    // Moved mostly along x: the typed number goes along x, exactly (off
+    // the grid); z stays. Backspace and "-" edit it; Enter applies it
+    // before the release.
+    const QPoint from = pixelOf({3, kFloor, -2});
+    drag(from, from + QPoint(static_cast<int>(1.3f * perUnit), static_cast<int>(0.4f * perUnit)), [&] {
+        type("12.5");
+        QCOMPARE(document.targets().at(0), (TargetEntry{15.5f, kFloor, -2, 0}));
+        QVERIFY2(readout()->text().endsWith(", typed 12.5"), qPrintable(readout()->text()));
+        QTest::keyClick(view(), Qt::Key_Backspace);
+        type("-");
+        QCOMPARE(document.targets().at(0), (TargetEntry{-9, kFloor, -2, 0}));
+        QVERIFY2(readout()->text().startsWith("Target 1: x -9.00 (-12.00)"), qPrintable(readout()->text()));
+        QTest::keyClick(view(), Qt::Key_Return);
+        QVERIFY(!view()->dragging());
+    });
+    QCOMPARE(document.targets().at(0), (TargetEntry{-9, kFloor, -2, 0}));
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    // Escape puts back a typed move too.
+    drag(pixelOf({-9, kFloor, -2}), pixelOf({-9, kFloor, -2}) + QPoint(30, 0), [&] {
+        type("7");
+        QTest::keyClick(view(), Qt::Key_Escape);
+    });
+    QCOMPARE(document.targets().at(0), (TargetEntry{-9, kFloor, -2, 0}));
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    // A face moves by the typed units: x2 of 2 becomes 3.5, at the release.
+    listOf(dialog, kLayerList)->setCurrentRow(1);
+    QTRY_VERIFY(handle(HandleKind::TriggerFace, 1));
+    const QPoint face = pixelOf(handle(HandleKind::TriggerFace, 1)->position);
+    drag(face, face + QPoint(20, 0), [&] { type("1.5"); });
+    QCOMPARE(numbersOf(textOf(dialog, kTriggerArea)),
+             QStringList({"-2.0000", "3.5000", "0.0000", "3.0000", "3.0000", "7.0000"}));
+    QCOMPARE(document.undoStack().undoText(), QString("Resize Trigger Area"));
+}
+
+void ViewEditingTest::gMovesTheSelectionAndRTurnsTheStart()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    chooseView("Top view");
+    const float perUnit = 1 / view()->camera().unitsPerPixel(view()->size());
+    const int steps = document.undoStack().count();
+    // Nothing selected: G and R start nothing.
+    document.clearSelection();
+    QTest::mouseMove(view(), pixelOf({0, 0, 0}));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_G);
+    QTest::keyClick(view(), Qt::Key_R);
+    QVERIFY(!view()->dragging());
+    // G: the target follows the mouse, no button held; locked to x and
+    // typed, it moves exactly; Enter puts it down, one step.
+    document.select(LevelTable::Targets, 0);
+    const QPoint from = pixelOf({3, kFloor, -2});
+    QTest::mouseMove(view(), from);
+    QTest::keyClick(view(), Qt::Key_G);
+    QVERIFY(view()->dragging());
+    QTest::mouseMove(view(), from + QPoint(static_cast<int>(2 * perUnit), static_cast<int>(perUnit)));
+    QCOMPARE(document.targets().at(0), (TargetEntry{5, kFloor, -1, 0}));
+    QTest::keyClick(view(), Qt::Key_X);
+    QCOMPARE(document.targets().at(0), (TargetEntry{5, kFloor, -2, 0}));
+    type("4");
+    QCOMPARE(document.targets().at(0), (TargetEntry{7, kFloor, -2, 0}));
+    QTest::keyClick(view(), Qt::Key_Return);
+    QVERIFY(!view()->dragging());
+    QCOMPARE(document.undoStack().count(), steps + 1);
+    QCOMPARE(document.undoStack().undoText(), QString("Move Target"));
+    // Escape, or a right click, puts it back without a step and opens no
+    // menu; a left click puts it down.
+    const QPoint at = pixelOf({7, kFloor, -2});
+    for (const char* end : {"escape", "right", "left"}) {
+        QTest::mouseMove(view(), at);
+        QTest::keyClick(view(), Qt::Key_G);
+        QTest::mouseMove(view(), at + QPoint(0, static_cast<int>(2 * perUnit)));
+        QCOMPARE(document.targets().at(0), (TargetEntry{7, kFloor, 0, 0}));
+        if (QByteArray(end) == "escape")
+            QTest::keyClick(view(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(view(), QByteArray(end) == "right" ? Qt::RightButton : Qt::LeftButton, {},
+                              at + QPoint(0, static_cast<int>(2 * perUnit)));
+        QVERIFY(!view()->dragging());
+        QVERIFY(!QApplication::activePopupWidget());
+        const bool placed = QByteArray(end) == "left";
+        QCOMPARE(document.targets().at(0), (TargetEntry{7, kFloor, placed ? 0.0f : -2.0f, 0}));
+        QCOMPARE(document.undoStack().count(), steps + (placed ? 2 : 1));
+    }
+    // R: the selected start turns; typed -90 is a quarter turn to the
+    // right from its 30 degrees, read as -90.
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({0, 1, -6}));
+    QVERIFY(view()->startSelected());
+    QTest::mouseMove(view(), pixelOf({2, 1, -6}));
+    QTest::keyClick(view(), Qt::Key_R);
+    QVERIFY(view()->dragging());
+    type("-90");
+    QVERIFY2(readout()->text().contains(QString::fromUtf8("(-90.0\u00B0)")), qPrintable(readout()->text()));
+    QTest::keyClick(view(), Qt::Key_Enter);
+    QVERIFY(!view()->dragging());
+    QCOMPARE(numbersOf(textOf(dialog, kStartPosition)),
+             QStringList({"0.0000", "1.0000", "-6.0000", "0.0", "300.0", "0.0"}));
+    QCOMPARE(document.undoStack().undoText(), QString("Turn Start Position"));
+}
+
+void ViewEditingTest::theRingIsLargeEnoughWhereverTheStartStands()
+{
+    chooseView("Top view");
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({0, 1, -6}));
+    QVERIFY(view()->startSelected());
+    // The eye far from the start, looking at a point near itself: the
+    // start stands many times farther off than the point looked at.
+    view()->camera().lookFrom({0, 9, 12}, {0, -8, -18}, view()->scene()->bounds);
+    view()->update();
+    QTRY_VERIFY(view()->startShown());
+    const QPoint centre = pixelOf({0, 1, -6});
+    // The ring, in its own colour, reaches at least 24 pixels either side.
+    int reach = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 const QImage picture =
+                                     view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                                 reach = 0;
+                                 for (int y = 0; y < picture.height(); ++y)
+                                     for (int x = 0; x < picture.width(); ++x) {
+                                         const QRgb p = picture.pixel(x, y);
+                                         if (qRed(p) > 230 && qGreen(p) > 95 && qGreen(p) < 140 && qBlue(p) > 190
+                                             && qBlue(p) < 240)
+                                             reach = std::max(reach, std::abs(x - centre.x()));
+                                     }
+                                 return reach >= 24;
+                             }()),
+                             5000);
+    QVERIFY2(reach < 60, qPrintable(QString::number(reach)));
+}

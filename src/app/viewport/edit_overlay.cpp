@@ -82,10 +82,11 @@ OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std
         case HandleKind::StartRing: {
             constexpr int kSegments = 64;
             const float radius = ringRadius(size);
+            const float* ring = lit ? colour : overlay_colour::kRing;
             for (int i = 0; i < kSegments; ++i)
                 for (int end : {i, i + 1}) {
                     const float a = 2 * 3.14159265f * static_cast<float>(end) / kSegments;
-                    put(out.lines, {p.x + radius * std::sin(a), p.y, p.z + radius * std::cos(a)}, colour);
+                    put(out.lines, {p.x + radius * std::sin(a), p.y, p.z + radius * std::cos(a)}, ring);
                 }
             break;
         }
@@ -108,6 +109,23 @@ std::vector<OverlayVertex> axisIndicator()
         setAxis(end, axis, 1);
         put(out, {0, 0, 0}, axisColour(axis));
         put(out, end, axisColour(axis));
+    }
+    return out;
+}
+
+std::vector<OverlayVertex> lockLines(const ScenePoint& point, const AxisLock& lock, float halfLength)
+{
+    std::vector<OverlayVertex> out;
+    if (lock.kind == AxisLock::Kind::Free)
+        return out;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!lockMoves(lock, axis))
+            continue;
+        ScenePoint a = point, b = point;
+        setAxis(a, axis, axisOf(point, axis) - halfLength);
+        setAxis(b, axis, axisOf(point, axis) + halfLength);
+        put(out, a, axisColour(axis));
+        put(out, b, axisColour(axis));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "app/viewport/overlay_geometry.h"
 #include "app/viewport/preview_camera.h"
+#include "scene/axis_lock.h"
 #include "scene/edit_handles.h"
 
 namespace kes::editor {
@@ -34,5 +35,9 @@ OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std
 // The axis indicator: three lines of length 1 from the origin, for a corner
 // viewport of its own.
 std::vector<OverlayVertex> axisIndicator();
+
+// The line of a move's lock through `point`, `halfLength` each way, in its
+// axis's colour; a plane's lock, the lines of the plane's two axes.
+std::vector<OverlayVertex> lockLines(const ScenePoint& point, const AxisLock& lock, float halfLength);
 
 } // namespace kes::editor

@@ -338,6 +338,11 @@ float LevelView::handleSize() const
     return kHandlePixels * camera_.unitsPerPixel(size());
 }
 
+float LevelView::handleSizeAt(const ScenePoint& point) const
+{
+    return kHandlePixels * camera_.unitsPerPixelAt({point.x, point.y, point.z}, size());
+}
+
 bool LevelView::preparingSurfaces() const
 {
     return surfaces_->building();
@@ -473,10 +478,22 @@ void LevelView::mouseMoveEvent(QMouseEvent* event)
     // Vertically with Alt, or Ctrl+Shift where the desktop takes Alt+drag.
     const Qt::KeyboardModifiers keys = event->modifiers();
     const bool vertical = (keys & Qt::AltModifier) || ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier));
-    const ViewPointer pointer{at, *ray, vertical};
-    const QString status = drag_->drag(pointer, {camera_.mode(), snap_ ? gridStep_ : 0.0f});
+    dragStep({at, *ray, vertical});
+}
+
+void LevelView::dragStep(const ViewPointer& pointer)
+{
+    lastPointer_ = pointer;
+    ViewSetup setup;
+    setup.mode = camera_.mode();
+    setup.grid = snap_ ? gridStep_ : 0.0f;
+    if (drag_->locks())
+        setup.lock = precision_.lock();
+    if (drag_->takesTyped())
+        setup.typed = precision_.typed();
+    const QString status = drag_->drag(pointer, setup);
     if (!status.isEmpty())
-        emit pointerText(status);
+        emit pointerText(status + precision_.readout());
     update();
 }
 
@@ -499,6 +516,8 @@ void LevelView::endDrag(bool cancelled)
     pressedBy_ = nullptr;
     pressed_.reset();
     grabbing_ = false;
+    precision_.reset();
+    lastPointer_.reset();
     const std::unique_ptr<Transaction> grabbed = std::move(grabbed_);
     if (!drag_)
         return;
@@ -549,9 +568,22 @@ void LevelView::keyPressEvent(QKeyEvent* event)
             document_->clearSelection();
         return;
     }
-    // During a drag the keys change nothing else, but for the drag's own.
+    // During a drag the keys change nothing else, but for the drag's own:
+    // Enter ends it as the release would, the lock keys and a typed number
+    // step it again where the mouse is.
     if (dragging()) {
-        if (drag_ && drag_->key(*event))
+        if (!drag_)
+            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            endDrag(false);
+            return;
+        }
+        if (precision_.key(*event, drag_->locks(), drag_->takesTyped())) {
+            if (lastPointer_)
+                dragStep(*lastPointer_);
+            return;
+        }
+        if (drag_->key(*event))
             update();
         return;
     }
@@ -580,9 +612,60 @@ void LevelView::grabCopies()
     }
     const TargetEntry& first = document_->targets().at(copies.targets.back());
     grabbed_ = std::move(step);
-    drag_ = std::make_unique<PointMoveDrag>(*document_, copies.targets, false, ScenePoint{first.x, first.y, first.z},
-                                            *ray);
+    startGrab(std::make_unique<PointMoveDrag>(*document_, copies.targets, false,
+                                              ScenePoint{first.x, first.y, first.z}, *ray),
+              {at, *ray, false});
+}
+
+void LevelView::grabSelection()
+{
+    if (!document_ || dragging())
+        return;
+    const Selection& selection = document_->selection();
+    const bool start = document_->startSelected();
+    if (selection.targets.empty() && !start) {
+        emit pointerText(QStringLiteral("G moves the selected targets and the start: select them first"));
+        return;
+    }
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    const auto ray = rayAt(at);
+    if (!ray)
+        return;
+    // Held by the last selected target, or the start.
+    ScenePoint from;
+    if (!selection.targets.empty()) {
+        const TargetEntry& last = document_->targets().at(selection.targets.back());
+        from = {last.x, last.y, last.z};
+    } else {
+        const StartPlacement placement = startPlacementOf(document_->settings());
+        from = {placement.position[0], placement.position[1], placement.position[2]};
+    }
+    startGrab(std::make_unique<PointMoveDrag>(*document_, selection.targets, start, from, *ray), {at, *ray, false});
+}
+
+void LevelView::turnStart()
+{
+    if (!document_ || dragging())
+        return;
+    if (!document_->startSelected()) {
+        emit pointerText(QStringLiteral("R turns the start position: select it first"));
+        return;
+    }
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    const auto ray = rayAt(at);
+    if (!ray)
+        return;
+    const StartPlacement placement = startPlacementOf(document_->settings());
+    const ScenePoint centre{placement.position[0], placement.position[1], placement.position[2]};
+    startGrab(std::make_unique<StartTurnDrag>(*document_, centre, placement.rotation[1], *ray), {at, *ray, false});
+}
+
+void LevelView::startGrab(std::unique_ptr<ViewDrag> drag, const ViewPointer& at)
+{
+    precision_.reset();
+    drag_ = std::move(drag);
     grabbing_ = true;
+    lastPointer_ = at;
     setCursor(Qt::SizeAllCursor);
 }
 
@@ -638,6 +721,13 @@ void LevelView::drawEditing()
         tool->draw(tools);
     if (!tools.solids.empty() || !tools.lines.empty())
         renderer_.drawTransient(tools.solids, tools.lines, viewProjection, PreviewRenderer::Depth::OnTop);
+    if (drag_ && drag_->locks() && precision_.lock().kind != AxisLock::Kind::Free) {
+        // The lock's line (or a plane's two) through the moved point, as
+        // far as the view reaches.
+        if (const auto point = drag_->movedPoint())
+            renderer_.drawTransient({}, lockLines(*point, precision_.lock(), reach * 4), viewProjection,
+                                    PreviewRenderer::Depth::OnTop);
+    }
     if (drag_) {
         // What the drag draws over the view, in pixels.
         std::vector<OverlayVertex> onScreen;

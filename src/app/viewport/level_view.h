@@ -17,6 +17,8 @@
 #include "app/viewport/overlay_geometry.h"
 #include "app/viewport/preview_camera.h"
 #include "app/viewport/preview_renderer.h"
+#include "app/viewport/tools/drag_precision.h"
+#include "app/viewport/tools/view_drag.h"
 #include "document/level_document.h"
 #include "scene/edit_handles.h"
 #include "scene/scene.h"
@@ -78,6 +80,12 @@ public:
     // a click puts them down, Escape or a right click leaves them where
     // they were made. The duplicate and its move are one undo step.
     void grabCopies();
+    // G: the selected targets and the start follow the mouse, no button
+    // held, until a left click or Enter puts them down (one undo step);
+    // Escape or a right click puts them back.
+    void grabSelection();
+    // R: the selected start turns as the mouse goes round it, the same way.
+    void turnStart();
     // The keys [ and ]: one grid size down or up.
     void requestGridStep(int steps);
 
@@ -139,6 +147,8 @@ public:
     // The half size at which handles are picked: a few pixels on the screen
     // at the point looked at.
     float handleSize() const;
+    // The same at the depth of `point`.
+    float handleSizeAt(const ScenePoint& point) const;
     // The half size of the target and start markers as drawn and picked:
     // the level's own size for them, kept within a few pixels on the screen.
     float markerHalfSize() const;
@@ -179,6 +189,12 @@ private:
     ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& pixel);
     void endDrag(bool cancelled);
+    // Starts `drag` following the mouse without a button held, from where
+    // the mouse is now (`at`).
+    void startGrab(std::unique_ptr<ViewDrag> drag, const ViewPointer& at);
+    // The running drag's step for the pointer, with the keys' lock and typed
+    // number; says what it changes.
+    void dragStep(const ViewPointer& pointer);
 
     void drawEditing();
 
@@ -207,6 +223,10 @@ private:
     ViewTool* pressedBy_ = nullptr;
     std::unique_ptr<ViewInput> pressed_;
     std::unique_ptr<ViewDrag> drag_;
+    // Its lock and typed number, and the pointer of its last step (keys
+    // step it again there).
+    DragPrecision precision_;
+    std::optional<ViewPointer> lastPointer_;
     // The drag follows the mouse without a button held (Shift+D).
     bool grabbing_ = false;
     std::unique_ptr<Transaction> grabbed_; // the duplicate and its move, one step

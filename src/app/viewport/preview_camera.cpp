@@ -85,6 +85,16 @@ float PreviewCamera::unitsPerPixel(const QSize& viewport) const
     return 2 * distance_ * std::tan(radians(kFieldOfViewDegrees / 2)) / static_cast<float>(std::max(viewport.height(), 1));
 }
 
+float PreviewCamera::unitsPerPixelAt(const QVector3D& point, const QSize& viewport) const
+{
+    if (orthographic())
+        return unitsPerPixel(viewport);
+    const QVector3D from = eye();
+    const float depth = QVector3D::dotProduct(point - from, (target_ - from).normalized());
+    // A point beside or behind the eye: as at a twentieth of the way.
+    return unitsPerPixel(viewport) * std::max(depth, distance_ / 20) / distance_;
+}
+
 void PreviewCamera::pan(const QPointF& pixels, const QSize& viewport)
 {
     QVector3D right, up, back;

@@ -65,6 +65,8 @@ public:
     float distance() const { return distance_; }
     // The world's length of one pixel at the point looked at.
     float unitsPerPixel(const QSize& viewport) const;
+    // The same at the depth of `point`: larger farther off in perspective.
+    float unitsPerPixelAt(const QVector3D& point, const QSize& viewport) const;
     QMatrix4x4 view() const;
     QMatrix4x4 projection(const QSize& viewport) const;
     QMatrix4x4 viewProjection(const QSize& viewport) const { return projection(viewport) * view(); }

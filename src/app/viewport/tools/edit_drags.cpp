@@ -42,6 +42,21 @@ bool perspective(const ViewSetup& setup)
     return setup.mode == ViewMode::Perspective;
 }
 
+// Where a point grabbed at `from` goes: held by the lock, else on the view's
+// plane (up and down with `vertical`); exactly the typed change when one is
+// typed, along the lock's axis or the one the mouse moved most.
+std::optional<ScenePoint> movedTo(const ScenePoint& from, const Ray& grabbed, const ViewPointer& pointer,
+                                  const ViewSetup& setup, float grid)
+{
+    const bool vertical = pointer.alt && perspective(setup);
+    std::optional<ScenePoint> to = setup.lock.kind == AxisLock::Kind::Free
+                                       ? dragGrabbedPoint(setup.mode, from, grabbed, pointer.ray, vertical, grid)
+                                       : lockedGrabbedPoint(from, grabbed, pointer.ray, setup.lock, grid);
+    if (setup.typed)
+        to = from + typedMove(setup.lock, to ? *to - from : ScenePoint{}, *setup.typed);
+    return to;
+}
+
 } // namespace
 
 EditDrag::EditDrag(LevelDocument& document, const QString& text)
@@ -86,11 +101,11 @@ QString PointMoveDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
 {
     if (!editing())
         return {};
-    const bool vertical = pointer.alt && perspective(setup);
-    const auto to = dragGrabbedPoint(setup.mode, from_, grabbed_, pointer.ray, vertical, setup.grid);
+    const auto to = movedTo(from_, grabbed_, pointer, setup, setup.grid);
     if (!to)
         return {};
     const ScenePoint by = *to - from_;
+    by_ = by;
     // All of them in one change of the level.
     std::vector<TargetEntry> moved;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -137,22 +152,29 @@ QString StartTurnDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
 {
     if (!editing())
         return {};
-    const auto now = angleRound(centre_, pointer.ray);
-    if (!now || !grabbedAt_)
-        return {};
-    float angle = before_ + (*now - *grabbedAt_);
-    if (setup.grid > 0)
-        angle = snapAngle(angle);
+    float angle = before_;
+    if (setup.typed) {
+        angle += *setup.typed;
+    } else {
+        const auto now = angleRound(centre_, pointer.ray);
+        if (!now || !grabbedAt_)
+            return {};
+        angle += *now - *grabbedAt_;
+        if (setup.grid > 0)
+            angle = snapAngle(angle);
+    }
     angle = wrapDegrees(angle);
     placeStart(document_, std::nullopt, angle, {});
     // The text as written, so the status says what the form shows.
     LevelSettings settings;
     settings.startPosition = startTextWith(document_.settings().startPosition, std::nullopt, angle);
     const float written = startPlacementOf(settings).rotation[1];
+    // The turn reads the short way round: a quarter turn to the right is
+    // -90, not +270; a typed turn reads as typed.
+    const float turned = setup.typed ? *setup.typed : signedDegrees(written - before_);
     return QStringLiteral("Start turn about y: %1\u00B0 (%2\u00B0)")
         .arg(QString::number(static_cast<double>(written), 'f', 1),
-             (written >= before_ ? QStringLiteral("+") : QString())
-                 + QString::number(static_cast<double>(written - before_), 'f', 1));
+             (turned >= 0 ? QStringLiteral("+") : QString()) + QString::number(static_cast<double>(turned), 'f', 1));
 }
 
 BoxFaceDrag::BoxFaceDrag(LevelDocument& document, Box box, int row, int face, const ScenePoint& handle,
@@ -177,7 +199,8 @@ QString BoxFaceDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
     const auto near = axisValueNearRay(pointer.ray, handle_, axis);
     if (!near)
         return {};
-    const float value = snapDragged(axisOf(handle_, axis), *near - grabbedAt_, setup.grid);
+    const float value = setup.typed ? axisOf(handle_, axis) + *setup.typed
+                                    : snapDragged(axisOf(handle_, axis), *near - grabbedAt_, setup.grid);
     static const char* const kAxes[] = {"x", "y", "z"};
     if (box_ == Box::Trigger) {
         const TriggerArea area = dragTriggerFace(before_.triggerArea, face_, value);
@@ -203,7 +226,12 @@ QString BoxFaceDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
 
 MotionEndDrag::MotionEndDrag(LevelDocument& document, const SceneLayer& layer, int row, const ScenePoint& handle,
                              const Ray& grabbed)
-    : EditDrag(document, view_edit_text::kMotionEnd), layer_(layer), row_(row), handle_(handle), grabbed_(grabbed)
+    : EditDrag(document, view_edit_text::kMotionEnd)
+    , layer_(layer)
+    , row_(row)
+    , handle_(handle)
+    , grabbed_(grabbed)
+    , end_(handle)
 {
 }
 
@@ -211,15 +239,18 @@ QString MotionEndDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
 {
     if (!editing())
         return {};
-    const bool vertical = pointer.alt && perspective(setup);
-    auto to = dragGrabbedPoint(setup.mode, handle_, grabbed_, pointer.ray, vertical, 0);
+    auto to = movedTo(handle_, grabbed_, pointer, setup, 0);
     if (!to)
         return {};
-    // The way from the layer to its end lands on the grid.
+    // The way from the layer to its end lands on the grid; a typed change
+    // is exact.
     const ScenePoint centre = layer_.bounds.centre();
-    for (int axis = 0; axis < 3; ++axis)
-        setAxis(*to, axis, snapDragged(axisOf(handle_, axis), axisOf(*to, axis) - axisOf(handle_, axis), setup.grid,
-                                       axisOf(centre, axis)));
+    if (!setup.typed)
+        for (int axis = 0; axis < 3; ++axis)
+            setAxis(*to, axis,
+                    snapDragged(axisOf(handle_, axis), axisOf(*to, axis) - axisOf(handle_, axis), setup.grid,
+                                axisOf(centre, axis)));
+    end_ = *to;
     const auto speed = speedForEndHandle(layer_, *to);
     if (!speed)
         return {};

@@ -21,6 +21,7 @@ public:
     EditDrag(LevelDocument& document, const QString& text);
     void finish() override { transaction_.commit(); }
     void cancel() override { transaction_.cancel(); }
+    bool takesTyped() const override { return true; }
 
 protected:
     bool editing() const { return transaction_.isOpen(); }
@@ -42,6 +43,8 @@ public:
     PointMoveDrag(LevelDocument& document, std::vector<int> rows, bool start, const ScenePoint& from,
                   const Ray& grabbed);
     QString drag(const ViewPointer& pointer, const ViewSetup& setup) override;
+    bool locks() const override { return true; }
+    std::optional<ScenePoint> movedPoint() const override { return from_ + by_; }
 
 private:
     std::vector<int> rows_;
@@ -50,6 +53,7 @@ private:
     ScenePoint startBefore_{};
     ScenePoint from_;
     Ray grabbed_;
+    ScenePoint by_{};
 };
 
 // The undo step's name of moving `targets` targets and, with `start`, the
@@ -59,7 +63,8 @@ QString moveText(int targets, bool start);
 
 // Turns the start about y by as much as the mouse turned round it on the
 // horizontal plane through it since the press (grabbed by `grabbed`); to
-// whole steps of 15 degrees when snapping.
+// whole steps of 15 degrees when snapping; a typed number turns it by that
+// many degrees.
 class StartTurnDrag : public EditDrag {
 public:
     StartTurnDrag(LevelDocument& document, const ScenePoint& centre, float turnBefore, const Ray& grabbed);
@@ -72,7 +77,7 @@ private:
 };
 
 // Moves face `face` of layer `row`'s trigger area or vibration box along its
-// axis.
+// axis; a typed number moves it by that many units.
 class BoxFaceDrag : public EditDrag {
 public:
     enum class Box { Trigger, Vibration };
@@ -98,12 +103,15 @@ public:
     MotionEndDrag(LevelDocument& document, const SceneLayer& layer, int row, const ScenePoint& handle,
                   const Ray& grabbed);
     QString drag(const ViewPointer& pointer, const ViewSetup& setup) override;
+    bool locks() const override { return true; }
+    std::optional<ScenePoint> movedPoint() const override { return end_; }
 
 private:
     SceneLayer layer_;
     int row_;
     ScenePoint handle_;
     Ray grabbed_;
+    ScenePoint end_;
 };
 
 } // namespace kes::editor

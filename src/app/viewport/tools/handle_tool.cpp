@@ -26,10 +26,15 @@ std::vector<EditHandle> handlesOf(const Scene& scene, const EditSelection& selec
 
 } // namespace
 
+float HandleTool::size() const
+{
+    return view_.handleSize();
+}
+
 std::optional<EditHandle> HandleTool::handleAt(const Ray& ray) const
 {
     const std::vector<EditHandle> all = handles();
-    if (const auto picked = pickHandle(ray, all, view_.handleSize()))
+    if (const auto picked = pickHandle(ray, all, size()))
         return all[*picked];
     return std::nullopt;
 }
@@ -70,7 +75,7 @@ void HandleTool::draw(OverlayGeometry& overlay) const
     const Scene* scene = view_.scene();
     if (!scene || !view_.document())
         return;
-    const OverlayGeometry drawn = handleGeometry(handles(), hovered_, view_.handleSize(), view_.markerHalfSize());
+    const OverlayGeometry drawn = handleGeometry(handles(), hovered_, size(), view_.markerHalfSize());
     overlay.solids.insert(overlay.solids.end(), drawn.solids.begin(), drawn.solids.end());
     overlay.lines.insert(overlay.lines.end(), drawn.lines.begin(), drawn.lines.end());
 }
@@ -144,6 +149,12 @@ std::vector<EditHandle> StartRingHandle::handles() const
     if (!scene || !document || !document->startSelected() || !view_.startShown())
         return {};
     return handlesOf(*scene, {EditSelection::What::Start, -1}, {HandleKind::StartRing});
+}
+
+float StartRingHandle::size() const
+{
+    const std::vector<EditHandle> ring = handles();
+    return ring.empty() ? HandleTool::size() : view_.handleSizeAt(ring.front().position);
 }
 
 std::unique_ptr<ViewDrag> StartRingHandle::dragOf(const EditHandle& handle, const Ray& grabbed)

@@ -28,8 +28,11 @@ public:
     void draw(OverlayGeometry& overlay) const override;
 
 protected:
+    // The half size the handles are picked and drawn at: a few pixels on
+    // the screen at the point looked at.
+    virtual float size() const;
     // The handle under the mouse: the nearest of handles() along the ray,
-    // each picked at the view's handle size.
+    // each picked at size().
     virtual std::optional<EditHandle> handleAt(const Ray& ray) const;
     virtual Qt::CursorShape cursorOf(const EditHandle& handle) const = 0;
     // A press on `handle`: false when it takes nothing after all.
@@ -70,13 +73,15 @@ protected:
     std::unique_ptr<ViewDrag> dragOf(const EditHandle& handle, const Ray& grabbed) override;
 };
 
-// The ring round the selected start, which turns it about y.
+// The ring round the selected start, which turns it about y; sized on the
+// screen where the start stands, so its radius is never below 24 pixels.
 class StartRingHandle : public HandleTool {
 public:
     using HandleTool::HandleTool;
     std::vector<EditHandle> handles() const override;
 
 protected:
+    float size() const override;
     Qt::CursorShape cursorOf(const EditHandle&) const override { return Qt::PointingHandCursor; }
     std::unique_ptr<ViewDrag> dragOf(const EditHandle& handle, const Ray& grabbed) override;
 };

@@ -6,12 +6,14 @@
 // (Escape) puts everything back without one.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QPointF>
 #include <QString>
 
 #include "app/viewport/overlay_geometry.h"
+#include "scene/axis_lock.h"
 #include "scene/scene_ray.h"
 #include "scene/view_mode.h"
 
@@ -30,6 +32,10 @@ struct ViewPointer {
 struct ViewSetup {
     ViewMode mode = ViewMode::Perspective;
     float grid = 0; // the grid step when snapping, else 0
+    AxisLock lock;  // X, Y, Z or Shift and one of them, while the drag runs
+    // The change typed while the drag runs (units, or degrees for a turn);
+    // none: the mouse decides.
+    std::optional<float> typed;
 };
 
 class ViewDrag {
@@ -43,6 +49,11 @@ public:
     virtual bool key(const QKeyEvent&) { return false; }
     // Line pairs it draws over the view, in pixels from the top left.
     virtual void drawOnScreen(std::vector<OverlayVertex>&) const {}
+    // Whether it takes a lock to an axis or a plane, and typed numbers.
+    virtual bool locks() const { return false; }
+    virtual bool takesTyped() const { return false; }
+    // The point it moves, where a lock's line is drawn through.
+    virtual std::optional<ScenePoint> movedPoint() const { return std::nullopt; }
 };
 
 } // namespace kes::editor

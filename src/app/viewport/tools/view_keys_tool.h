@@ -2,7 +2,7 @@
 // (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F) and
 // steps the grid size ([ and ]); VerbKeysTool runs the verbs on the
 // selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
-// Ctrl+A). None of them acts during a drag: the view hands keys to the
+// Ctrl+A), grabs the selection (G) and turns the start (R). None of them acts during a drag: the view hands keys to the
 // chain only while none runs.
 #pragma once
 
