@@ -188,6 +188,25 @@ void hoverOver(MainDialog& dialog, const kes::ScenePoint& point)
     QApplication::sendEvent(view, &move);
 }
 
+// Keys pressed in the view, one after another: letters, digits, "." and
+// "-", and Escape as "\x1b".
+void sendKeys(QWidget* view, const char* keys)
+{
+    for (const char* c = keys; *c; ++c) {
+        int key = Qt::Key_Escape;
+        if (*c >= 'a' && *c <= 'z')
+            key = Qt::Key_A + (*c - 'a');
+        else if (*c >= '0' && *c <= '9')
+            key = Qt::Key_0 + (*c - '0');
+        else if (*c == '.')
+            key = Qt::Key_Period;
+        else if (*c == '-')
+            key = Qt::Key_Minus;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, *c == '\x1b' ? QString() : QString(QChar(*c)));
+        QApplication::sendEvent(view, &press);
+    }
+}
+
 void chooseView(MainDialog& dialog, kes::ViewMode mode)
 {
     if (kes::editor::LevelView* view = dialog.preview()->view()) {
@@ -376,6 +395,36 @@ std::vector<Shot> shots()
                     [](MainDialog&) {
                         if (QWidget* menu = QApplication::activePopupWidget())
                             menu->close();
+                    }});
+    // A target grabbed with G, held to x and moved by a typed 2.5: the
+    // lock's red line and the readout under the view.
+    list.push_back({"view-lock", "images/view-lock.png",
+                    [](MainDialog& d) {
+                        selectRow(d, kes::editor::kTargetList, 0);
+                        kes::editor::LevelView* view = d.preview()->view();
+                        view->frameAll();
+                        const auto& target = d.document().targets().at(0);
+                        hoverOver(d, {target.x, target.y, target.z});
+                        for (const char* keys : {"g", "x", "2", ".", "5"})
+                            sendKeys(view, keys);
+                    },
+                    preview, [](MainDialog& d) { sendKeys(d.preview()->view(), "\x1b"); }});
+    // The start turned with R by a typed -90: its ring, and the turn read
+    // the short way round.
+    list.push_back({"view-turn", "images/view-turn.png",
+                    [](MainDialog& d) {
+                        d.document().selectStart();
+                        kes::editor::LevelView* view = d.preview()->view();
+                        view->frameSelection();
+                        view->camera().zoom(-2);
+                        hoverOver(d, view->selectionHandles().front().position);
+                        sendKeys(view, "r-90");
+                    },
+                    preview,
+                    [](MainDialog& d) {
+                        sendKeys(d.preview()->view(), "\x1b");
+                        d.document().clearSelection();
+                        d.preview()->view()->frameAll();
                     }});
     return list;
 }

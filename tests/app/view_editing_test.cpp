@@ -918,7 +918,7 @@ void ViewEditingTest::theStartRingTurnsInFifteenDegreeSteps()
     QVERIFY(view()->startSelected());
     const auto ring = handle(HandleKind::StartRing);
     QVERIFY(ring);
-    const float radius = ringRadius(view()->handleSize());
+    const float radius = ringRadius(view()->ringSizeAt({0, 1, -6}));
     const auto onRing = [&](float degrees) {
         const float a = degrees * 3.14159265f / 180;
         return pixelOf({radius * std::sin(a), 1, -6 + radius * std::cos(a)});
@@ -1232,5 +1232,5 @@ void ViewEditingTest::theRingIsLargeEnoughWhereverTheStartStands()
                                  return reach >= 24;
                              }()),
                              5000);
-    QVERIFY2(reach < 60, qPrintable(QString::number(reach)));
+    QVERIFY2(reach < 80, qPrintable(QString::number(reach)));
 }

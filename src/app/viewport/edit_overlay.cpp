@@ -81,13 +81,14 @@ OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std
             break;
         case HandleKind::StartRing: {
             constexpr int kSegments = 64;
-            const float radius = ringRadius(size);
             const float* ring = lit ? colour : overlay_colour::kRing;
-            for (int i = 0; i < kSegments; ++i)
-                for (int end : {i, i + 1}) {
-                    const float a = 2 * 3.14159265f * static_cast<float>(end) / kSegments;
-                    put(out.lines, {p.x + radius * std::sin(a), p.y, p.z + radius * std::cos(a)}, ring);
-                }
+            // Two pixels wide: a circle and one a tenth of the size inside.
+            for (const float radius : {ringRadius(size), ringRadius(size) - size / 10})
+                for (int i = 0; i < kSegments; ++i)
+                    for (int end : {i, i + 1}) {
+                        const float a = 2 * 3.14159265f * static_cast<float>(end) / kSegments;
+                        put(out.lines, {p.x + radius * std::sin(a), p.y, p.z + radius * std::cos(a)}, ring);
+                    }
             break;
         }
         case HandleKind::TriggerFace:

@@ -34,6 +34,8 @@ constexpr int kAxisIndicatorSide = 56;
 // How near the mouse must come to a handle to take it, in pixels on the
 // screen at the point looked at (a handle is drawn a little smaller).
 constexpr float kHandlePixels = 7;
+// The same for the start's ring, a quarter of its radius.
+constexpr float kRingPixels = 10;
 
 // The half size of a target's or the start's marker on the screen, in
 // pixels at the point looked at: the level's own size for it, kept between
@@ -338,9 +340,9 @@ float LevelView::handleSize() const
     return kHandlePixels * camera_.unitsPerPixel(size());
 }
 
-float LevelView::handleSizeAt(const ScenePoint& point) const
+float LevelView::ringSizeAt(const ScenePoint& point) const
 {
-    return kHandlePixels * camera_.unitsPerPixelAt({point.x, point.y, point.z}, size());
+    return kRingPixels * camera_.unitsPerPixelAt({point.x, point.y, point.z}, size());
 }
 
 bool LevelView::preparingSurfaces() const
@@ -454,9 +456,15 @@ void LevelView::mousePressEvent(QMouseEvent* event)
     pressed_.reset();
 }
 
+QPointF LevelView::mouseAt() const
+{
+    return mouse_ ? *mouse_ : QPointF(mapFromGlobal(QCursor::pos()));
+}
+
 void LevelView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    mouse_ = at;
     if (!drag_ && !pressedBy_) {
         hover(at);
         return;
@@ -548,6 +556,7 @@ void LevelView::wheelEvent(QWheelEvent* event)
 void LevelView::leaveEvent(QEvent* event)
 {
     if (!dragging()) {
+        mouse_.reset();
         for (const auto& tool : tools_)
             tool->leave();
         update();
@@ -604,7 +613,7 @@ void LevelView::grabCopies()
         return;
     // The copies follow the mouse from where it is now.
     const Selection& copies = document_->selection();
-    const QPointF at = mapFromGlobal(QCursor::pos());
+    const QPointF at = mouseAt();
     const auto ray = rayAt(at);
     if (copies.targets.empty() || !ray) {
         step->commit();
@@ -627,7 +636,7 @@ void LevelView::grabSelection()
         emit pointerText(QStringLiteral("G moves the selected targets and the start: select them first"));
         return;
     }
-    const QPointF at = mapFromGlobal(QCursor::pos());
+    const QPointF at = mouseAt();
     const auto ray = rayAt(at);
     if (!ray)
         return;
@@ -651,7 +660,7 @@ void LevelView::turnStart()
         emit pointerText(QStringLiteral("R turns the start position: select it first"));
         return;
     }
-    const QPointF at = mapFromGlobal(QCursor::pos());
+    const QPointF at = mouseAt();
     const auto ray = rayAt(at);
     if (!ray)
         return;

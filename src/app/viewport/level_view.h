@@ -147,8 +147,10 @@ public:
     // The half size at which handles are picked: a few pixels on the screen
     // at the point looked at.
     float handleSize() const;
-    // The same at the depth of `point`.
-    float handleSizeAt(const ScenePoint& point) const;
+    // The half size of the start's ring standing at `point`: on the screen
+    // the same at any depth, its radius (ringRadius) 40 pixels, well
+    // outside the start's marker.
+    float ringSizeAt(const ScenePoint& point) const;
     // The half size of the target and start markers as drawn and picked:
     // the level's own size for them, kept within a few pixels on the screen.
     float markerHalfSize() const;
@@ -188,6 +190,9 @@ private:
     void releaseGraphics();
     ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& pixel);
+    // Where the mouse was last seen over the view (where the desktop can't
+    // tell where the pointer is), else where the pointer is now.
+    QPointF mouseAt() const;
     void endDrag(bool cancelled);
     // Starts `drag` following the mouse without a button held, from where
     // the mouse is now (`at`).
@@ -227,6 +232,7 @@ private:
     // step it again there).
     DragPrecision precision_;
     std::optional<ViewPointer> lastPointer_;
+    std::optional<QPointF> mouse_;
     // The drag follows the mouse without a button held (Shift+D).
     bool grabbing_ = false;
     std::unique_ptr<Transaction> grabbed_; // the duplicate and its move, one step

@@ -154,7 +154,7 @@ std::vector<EditHandle> StartRingHandle::handles() const
 float StartRingHandle::size() const
 {
     const std::vector<EditHandle> ring = handles();
-    return ring.empty() ? HandleTool::size() : view_.handleSizeAt(ring.front().position);
+    return ring.empty() ? HandleTool::size() : view_.ringSizeAt(ring.front().position);
 }
 
 std::unique_ptr<ViewDrag> StartRingHandle::dragOf(const EditHandle& handle, const Ray& grabbed)

@@ -74,7 +74,7 @@ protected:
 };
 
 // The ring round the selected start, which turns it about y; sized on the
-// screen where the start stands, so its radius is never below 24 pixels.
+// screen where the start stands (LevelView::ringSizeAt).
 class StartRingHandle : public HandleTool {
 public:
     using HandleTool::HandleTool;
