@@ -171,6 +171,29 @@ void LevelView::requestGridStep(int steps)
     emit gridStepRequested(steps);
 }
 
+void LevelView::hideSelectedLayers()
+{
+    if (!document_ || document_->selection().layers.empty())
+        return;
+    Selection selection = document_->selection();
+    const std::vector<int> rows = std::exchange(selection.layers, {});
+    document_->layerVisibility().setHidden(rows, true);
+    // What can't be seen is not selected: nothing acts on it unseen.
+    document_->setSelection(selection);
+}
+
+void LevelView::showAllLayers()
+{
+    if (document_)
+        document_->layerVisibility().showAll();
+}
+
+void LevelView::isolateSelectedLayers()
+{
+    if (document_)
+        document_->layerVisibility().toggleIsolated(document_->selection().layers);
+}
+
 bool LevelView::choose(const SelectionItem& item)
 {
     if (!document_)

@@ -80,6 +80,13 @@ public:
     void grabCopies();
     // The keys [ and ]: one grid size down or up.
     void requestGridStep(int steps);
+    // H: hides the selected layers and takes them out of the selection.
+    // Alt+H: shows every layer. "/": shows only the selected layers, and
+    // pressed again, all. Hiding is no edit of the level (see
+    // LayerVisibility): hidden layers are not drawn, picked nor framed.
+    void hideSelectedLayers();
+    void showAllLayers();
+    void isolateSelectedLayers();
 
     // The scene to show; the camera frames it the first time one arrives
     // with something in it and all its files read.
