@@ -19,6 +19,7 @@
 #include "app/preferences_dialog.h"
 #include "app/viewport/level_view.h"
 #include "app/viewport/preview_pane.h"
+#include "app/viewport/scene_loader.h"
 #include "dialog_under_test.h"
 #include "editor_driver.h"
 #include "support/level_fixtures.h"
@@ -142,6 +143,8 @@ void ViewHidingTest::hHidesTheSelectedLayersFromDrawingPickingAndFraming()
 {
     MainDialog& dialog = dialog_->dialog;
     const int steps = document().undoStack().count();
+    const SceneLoader* loader = dialog.preview()->findChild<SceneLoader*>();
+    const int lookups = loader->fileLookups();
     const QPoint onTheFloor = pixelOf({-6, kFloor, 6});
     const QPoint overTheTarget = pixelOf({3, 0, -2});
     const QColor background = QColor::fromRgbF(0, 0, 0.4f);
@@ -181,12 +184,15 @@ void ViewHidingTest::hHidesTheSelectedLayersFromDrawingPickingAndFraming()
     QCOMPARE(document().undoStack().count(), steps);
     QVERIFY(!document().isModified());
     QVERIFY(!dialog.windowTitle().contains('*'));
+    // Shown from the scene before: no file looked at.
+    QCOMPARE(loader->fileLookups(), lookups);
     // Shown again, framed as before.
     key(Qt::Key_H, Qt::AltModifier);
     waitForTheScene();
     QTRY_VERIFY(pixelAt(onTheFloor) != background);
     key(Qt::Key_F);
     QCOMPARE(view()->camera().unitsPerPixel(view()->size()), wholeLevel);
+    QCOMPARE(loader->fileLookups(), lookups);
 }
 
 void ViewHidingTest::altHShowsAllAndSlashIsolatesTheSelection()

@@ -324,7 +324,7 @@ void LevelView::frameSelection()
     };
     if (startSelected() && scene_->hasStart) {
         around(scene_->start);
-    } else if (selection_.layer >= 0 && layer < scene_->layers.size()) {
+    } else if (selection_.layer >= 0 && layer < scene_->layers.size() && !scene_->layers[layer].hidden) {
         part = layerExtentAt(scene_->layers[layer], frame_, moving_);
     } else if (selection_.target >= 0 && target < scene_->targets.size()) {
         around(scene_->targets[target].position);

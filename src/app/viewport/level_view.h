@@ -112,8 +112,8 @@ public:
     void frameAll();
     // "Frame selection": the selected layer (where it is shown at this
     // frame, with its trigger area, motion end and vibration width), target
-    // or start in view; the whole level when nothing is selected.
-    // The key F.
+    // or start in view; the whole level when nothing is selected (or the
+    // selected layer is hidden). The key F.
     void frameSelection();
     // The view from the start position along its direction, in perspective.
     // The start marker is not drawn while the eye stands at it, whichever
