@@ -419,12 +419,14 @@ int main(int argc, char** argv)
         const int passesBeforeHiding = renderer.meshPasses();
         for (int r = 0; r < std::min(repetitions, 10) && document.layers().count() > 0; ++r) {
             for (const bool hidden : {true, false}) {
-                const int frames = renderer.frames();
                 start = Clock::now();
                 document.layerVisibility().setHidden({0}, hidden);
-                turnUntil([&] {
-                    return dialog.preview()->scene()->layers[0].hidden == hidden && renderer.frames() > frames;
-                });
+                turnUntil([&] { return dialog.preview()->scene()->layers[0].hidden == hidden; });
+                // A frame after the scene came: the one it asked for, or one
+                // more that draws no mesh.
+                const int frames = renderer.frames();
+                view.update();
+                turnUntil([&] { return renderer.frames() > frames; });
                 finishDrawing(view);
                 hiding.ms.push_back(millisecondsSince(start));
             }
