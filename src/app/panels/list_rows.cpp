@@ -34,11 +34,11 @@ QString grouped(std::uint64_t value)
 
 // An eye, open when the layer is shown, closed (a lid's line) and faint
 // when it is hidden.
-void paintEye(QPainter& painter, const QRect& area, const QPalette& palette, bool hidden)
+void paintEye(QPainter& painter, const QRect& area, const QPalette& palette, bool selected, bool hidden)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor colour = palette.color(QPalette::Active, QPalette::Text);
+    QColor colour = palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
     if (hidden)
         colour.setAlphaF(0.45f);
     QPen pen(colour);
@@ -154,7 +154,8 @@ public:
         QStyleOptionViewItem wholeRow = rowOption;
         wholeRow.rect = rowArea.rect;
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &wholeRow, painter, rowOption.widget);
-        paintEye(*painter, eye, option.palette, visibility_.isHidden(index.row()));
+        paintEye(*painter, eye, option.palette, (option.state & QStyle::State_Selected) != 0,
+                 visibility_.isHidden(index.row()));
         QStyleOptionViewItem textOption = option;
         textOption.rect.setRight(option.rect.right() - badgeWidth - kGap);
         QStyledItemDelegate::paint(painter, textOption, index);
