@@ -41,6 +41,7 @@
 #include "app/dialog_description.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/level_view.h"
+#include "app/viewport/scene_loader.h"
 #include "app/viewport/tools/edit_drags.h"
 #include "app/viewport/tools/select_tool.h"
 #include "command_line.h"
@@ -410,6 +411,29 @@ int main(int argc, char** argv)
         }
         const int passesForMany = renderer.meshPasses() - passesBeforeMany;
 
+        // 5. The first layer hidden and shown again (H, Alt+H): no file
+        // looked at, the meshes drawn once for each.
+        auto* loader = dialog.preview()->findChild<editor::SceneLoader*>();
+        Times hiding;
+        const int lookupsBeforeHiding = loader->fileLookups();
+        const int passesBeforeHiding = renderer.meshPasses();
+        for (int r = 0; r < std::min(repetitions, 10) && document.layers().count() > 0; ++r) {
+            for (const bool hidden : {true, false}) {
+                start = Clock::now();
+                document.layerVisibility().setHidden({0}, hidden);
+                turnUntil([&] { return dialog.preview()->scene()->layers[0].hidden == hidden; });
+                // A frame after the scene came: the one it asked for, or one
+                // more that draws no mesh.
+                const int frames = renderer.frames();
+                view.update();
+                turnUntil([&] { return renderer.frames() > frames; });
+                finishDrawing(view);
+                hiding.ms.push_back(millisecondsSince(start));
+            }
+        }
+        const int passesForHiding = renderer.meshPasses() - passesBeforeHiding;
+        const int lookupsForHiding = loader->fileLookups() - lookupsBeforeHiding;
+
         std::printf("\n## kesgen editor benchmark (the real window, %d repetitions)\n\n", repetitions);
         view.makeCurrent();
         std::printf("Renderer: %s\n\n", reinterpret_cast<const char*>(
@@ -440,6 +464,11 @@ int main(int argc, char** argv)
                     " <= 50 ms |\n",
                     undoing.median(), undoing.slowest());
         std::printf("| mesh passes for all of these | %d | 0 |\n", passesForMany);
+        std::printf("| a layer hidden or shown until the view has drawn it | %.1f ms median, %.1f ms slowest | |\n",
+                    hiding.median(), hiding.slowest());
+        std::printf("| hide/show a layer: mesh passes and files read, for %zu hides and shows | %d passes, %d file"
+                    " lookups | %zu passes, 0 file lookups |\n",
+                    hiding.ms.size(), passesForHiding, lookupsForHiding, hiding.ms.size());
         std::printf("| opening a level of one %d x %d texture: the longest the window does not answer |"
                     " %.1f ms | <= 100 ms |\n",
                     side, side, bigGap);

@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "app/app_icon.h"
+#include "app/budget_preferences.h"
 #include "app/dialog_builder.h"
 #include "app/dialog_description.h"
 #include "app/dialog_units.h"
@@ -24,6 +25,7 @@
 #include "app/panels/layer_panel.h"
 #include "app/panels/settings_panel.h"
 #include "app/panels/target_panel.h"
+#include "app/preferences_dialog.h"
 #include "app/viewport/preview_dock.h"
 #include "app/viewport/level_view.h"
 #include "app/viewport/preview_pane.h"
@@ -67,6 +69,13 @@ MainDialog::MainDialog(PlatformServices& services, const std::string& startupPro
                                rowActions_->addTargetAt(entry, text);
                            },
                            [this](ViewVerb verb) { return runVerb(verb, std::nullopt); }});
+    // The budgets of the preferences; each layer's figures in its tooltip.
+    preview_->setBudgets(rememberedBudgets());
+    connect(preview_, &PreviewPane::sceneShown, this, [this] {
+        if (preview_->figures())
+            layerPanel_->showFigures(*preview_->figures());
+    });
+    connect(projectActions_, &ProjectActions::preferencesRequested, this, &MainDialog::showPreferences);
     // A double-click on a row frames it in the view.
     for (QListWidget* list : {ui_.layerList, ui_.targetList})
         connect(list, &QListWidget::itemDoubleClicked, preview_, &PreviewPane::frameSelection);
@@ -108,6 +117,14 @@ MainDialog::~MainDialog()
     // it signals then must not reach the dialog or its views.
     document_->disconnect();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void MainDialog::showPreferences()
+{
+    auto* dialog = new PreferencesDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PreferencesDialog::budgetsChanged, preview_, &PreviewPane::setBudgets);
+    dialog->open();
 }
 
 void MainDialog::connectDocument()

@@ -107,6 +107,8 @@ private:
     // Enable rules, marks, and what the preview shows of the forms.
     void updateControlStates();
     void updateWindowTitle();
+    // "Preferences..." in the menu beside "Open...".
+    void showPreferences();
     void quit();
     void browseForFile(QLineEdit* field, const FileFilter& filter);
 

@@ -78,10 +78,12 @@ bool Selection::contains(const SelectionItem& item) const
     return std::find(targets.begin(), targets.end(), item.row) != targets.end();
 }
 
-LevelDocument::LevelDocument(QObject* parent) : QObject(parent), undoStack_(new QUndoStack(this))
+LevelDocument::LevelDocument(QObject* parent)
+    : QObject(parent), undoStack_(new QUndoStack(this)), visibility_(new LayerVisibility(this))
 {
     kes::resetToDefaults(project_);
     savedProject_ = project_;
+    visibility_->recall(path_, project_.layers);
 }
 
 LevelDocument::~LevelDocument() = default;
@@ -180,11 +182,13 @@ void LevelDocument::reset(const LevelProject& project, const std::string& path, 
 {
     open_.clear();
     undoStack_->clear();
+    visibility_->forget();
     savedProject_ = modified ? std::nullopt : std::optional(project);
     path_ = path;
     folder_ = path.empty() ? std::string() : projectFolderOf(path);
     applyState(project, Selection{});
     undoStack_->setClean();
+    visibility_->recall(path_, project_.layers);
     emit pathChanged();
     emit levelReset();
 }
@@ -201,6 +205,7 @@ void LevelDocument::saved(const LevelProject& project, const std::string& path)
     folder_ = projectFolderOf(path);
     undoStack_->setClean();
     updateModified();
+    visibility_->saved(path_, project_.layers);
     emit pathChanged();
 }
 
@@ -470,6 +475,8 @@ void LevelDocument::applyState(const LevelProject& project, const std::optional<
     // A selection that names no row any more is dropped.
     const Selection selectedBefore = std::exchange(selection_, validSelection(selection.value_or(selection_)));
 
+    if (!(before.layers == project_.layers))
+        visibility_->follow(before.layers, project_.layers);
     if (!(before.settings == project_.settings))
         emit settingsChanged();
     if (const auto [first, last] = changedRows(before.layers, project_.layers); first <= last)

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "document/layer_visibility.h"
 #include "model/level_model.h"
 
 class QUndoStack;
@@ -99,6 +100,10 @@ public:
     // The row of `table` its form shows; -1 for none.
     int selectedRow(LevelTable table) const { return selection_.current(table); }
     bool startSelected() const { return selection_.start; }
+    // Which layers the view hides: view state, never an edit, following the
+    // layers as rows change.
+    LayerVisibility& layerVisibility() { return *visibility_; }
+    const LayerVisibility& layerVisibility() const { return *visibility_; }
     // Selecting is not an edit: no undo step. What names no row is dropped.
     // A row chosen alone in its table (a click in a list or on a target in
     // the view): that table's selection becomes `row` (-1: none), the start
@@ -208,6 +213,7 @@ private:
     std::string folder_;
     Selection selection_;
     QUndoStack* undoStack_;
+    LayerVisibility* visibility_;
     std::vector<OpenTransaction> open_; // outermost first
     int lastSerial_ = 0;
     bool modified_ = false;

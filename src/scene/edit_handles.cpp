@@ -51,7 +51,7 @@ std::vector<EditHandle> editHandles(const Scene& scene, const EditSelection& sel
         if (!inRange(selection.index, scene.layers.size()))
             break;
         const SceneLayer& layer = scene.layers[selection.index];
-        if (layer.draft)
+        if (layer.draft || layer.hidden)
             break;
         if (layer.hasTriggerArea && (isKind(layer, LayerKind::Trigger) || isKind(layer, LayerKind::AnimatedTrigger)))
             addFaces(handles, HandleKind::TriggerFace, selection.index, layer.triggerArea);

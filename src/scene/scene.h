@@ -70,6 +70,9 @@ struct SceneLayer {
     // Typed into the form but not added to the level: drawn ghosted, never
     // picked.
     bool draft = false;
+    // Hidden by the designer in the view: not drawn, picked nor framed, but
+    // part of the level (its figures count, generation writes it).
+    bool hidden = false;
     std::int32_t kind = 0;   // LayerKind as stored; other values draw as Static
     bool draw = false;       // drawn and textured; otherwise collision-only
     bool collision = false;

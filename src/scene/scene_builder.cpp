@@ -297,6 +297,11 @@ void describeBounds(Scene& scene)
 
 } // namespace
 
+bool layerHidden(const SceneRequest& request, std::size_t layer)
+{
+    return std::binary_search(request.hiddenLayers.begin(), request.hiddenLayers.end(), static_cast<int>(layer));
+}
+
 SceneRequest sceneRequestFor(const LevelProject& project, const std::string& baseFolder)
 {
     SceneRequest request;
@@ -345,6 +350,7 @@ Scene restateScene(const Scene& previous, const SceneRequest& request)
         SceneLayer& layer = scene.layers[i];
         const LayerEntry& entry = request.layers[i];
         layer.kind = entry.kind;
+        layer.hidden = layerHidden(request, i);
         layer.collision = entry.collision != 0;
         layer.speed = {};
         layer.vibrationWidth = {};
@@ -405,6 +411,7 @@ Scene buildScene(const SceneRequest& request, const SceneBuildOptions& options)
         const LayerEntry& entry = request.layers[i];
         SceneLayer layer;
         layer.draft = request.draftLayer && i + 1 == plans.size();
+        layer.hidden = layerHidden(request, i);
         layer.name = layer.draft ? "the layer in the form ('" + entry.objPath + "'), not added" : plan.name;
         layer.kind = entry.kind;
         layer.draw = entry.draw != 0;

@@ -28,11 +28,18 @@ struct SceneRequest {
     // form's, and never picked.
     bool draftLayer = false;
     bool draftTarget = false;
+    // The rows of the layers the designer hid in the view (ascending): in
+    // the scene, marked hidden (SceneLayer::hidden). Hiding names no file,
+    // so a scene differing only in these is restated, never read again.
+    std::vector<int> hiddenLayers;
 
     bool operator==(const SceneRequest&) const = default;
 };
 
 SceneRequest sceneRequestFor(const LevelProject& project, const std::string& baseFolder);
+
+// Whether the request hides layer `layer` (SceneRequest::hiddenLayers).
+bool layerHidden(const SceneRequest& request, std::size_t layer);
 
 struct SceneBuildOptions {
     // Files are read through this cache when given: unchanged files are not

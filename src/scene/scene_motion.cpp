@@ -133,7 +133,7 @@ SceneBox levelBoundsAt(const Scene& scene, int frame, bool moving)
 {
     SceneBox bounds;
     for (const SceneLayer& layer : scene.layers)
-        if (!layer.bounds.empty)
+        if (!layer.bounds.empty && !layer.hidden)
             addWithinLimit(bounds, layer.bounds.moved(shownMotion(layer, frame, moving)));
     for (const SceneTarget& target : scene.targets) {
         SceneBox at;

@@ -33,7 +33,7 @@ ScenePoint shownMotion(const SceneLayer& layer, int frame, bool moving);
 // mesh where it is shown then, the targets and the start; not where
 // motions end, nor trigger areas or vibration widths (a selected layer's
 // own count when it is framed alone), nor what lies beyond the coordinate
-// limit. The scene's bounds when that leaves nothing.
+// limit, nor hidden layers. The scene's bounds when that leaves nothing.
 SceneBox levelBoundsAt(const Scene& scene, int frame, bool moving);
 
 // What framing one layer shows: its mesh where it is shown at `frame`, its

@@ -44,7 +44,7 @@ ScenePick pickScene(const Scene& scene, const ScenePoint& origin, const ScenePoi
         // at rest.
         const ScenePoint offset = shownMotion(layer, frame, moving);
         const Ray from{origin - offset, direction};
-        if (layer.draft || layer.frames.empty() || !intersectBox(from, layer.bounds))
+        if (layer.draft || layer.hidden || layer.frames.empty() || !intersectBox(from, layer.bounds))
             continue;
         const SceneMeshFrame& mesh = *layer.frames[static_cast<std::size_t>(frame) % layer.frames.size()];
         for (const MeshFace& face : mesh.faces) {

@@ -361,7 +361,7 @@ std::optional<SurfacePoint> SurfacePicker::firstHit(const Ray& ray, int frame, b
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const Layer& entry = layers_[i];
         const SceneLayer& layer = entry.layer;
-        if (layer.draft || entry.frames.empty() || (collidingOnly && !layer.collision))
+        if (layer.draft || layer.hidden || entry.frames.empty() || (collidingOnly && !layer.collision))
             continue;
         // A moved layer is met where the ray, moved the other way, meets it
         // at rest.

@@ -106,7 +106,7 @@ public:
 
     // The first point of a layer's surface the ray meets, the layers taken
     // at animation frame `frame` and, `moving`, where the motion playback has
-    // them then (as pickScene takes them). Drafts are never met; with
+    // them then (as pickScene takes them). Drafts and hidden layers are never met; with
     // `collidingOnly`, only layers with Collision are (drawn or not).
     std::optional<SurfacePoint> firstHit(const Ray& ray, int frame, bool moving, bool collidingOnly) const;
 

@@ -353,7 +353,8 @@ void EditorRowEditingTest::layerBadgesAreExplainedInTheTooltip()
     entry.draw = draw ? 1 : 0;
     entry.collision = collision ? 1 : 0;
     QListWidget list;
-    setUpLayerRows(list);
+    LayerVisibility visibility;
+    setUpLayerRows(list, visibility);
     showLayerRow(list, 0, entry);
     QCOMPARE(layerBadgeText(entry), badge);
     const QStringList lines = list.item(0)->toolTip().split('\n');

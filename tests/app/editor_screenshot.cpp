@@ -157,6 +157,19 @@ QPixmap preview(MainDialog& dialog)
     return dialog.preview()->grab();
 }
 
+// The layer list's group and the preview beside it.
+QPixmap layersBesidePreview(MainDialog& dialog)
+{
+    const QPixmap layers = groups(dialog, {"Layers"});
+    const QPixmap pane = preview(dialog);
+    QPixmap picture(layers.width() + pane.width(), std::max(layers.height(), pane.height()));
+    picture.fill(dialog.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, layers);
+    painter.drawPixmap(layers.width(), 0, pane);
+    return picture;
+}
+
 // The group box titled `title` with the tooltip that shows over it (a
 // marked field's reason), drawn where the tooltip stands.
 QPixmap groupWithToolTip(MainDialog& dialog, const QString& title)
@@ -378,6 +391,20 @@ std::vector<Shot> shots()
                         d.document().clearSelection();
                         d.preview()->setClickSelectsLayers(true);
                         chooseView(d, kes::ViewMode::Perspective);
+                    }});
+    // The ground hidden with H: its row's eye closed, the view without it.
+    list.push_back({"view-hidden", "images/view-hidden.png",
+                    [](MainDialog& d) {
+                        selectRow(d, kes::editor::kLayerList, 0);
+                        kes::editor::LevelView* view = d.preview()->view();
+                        QKeyEvent hide(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
+                        QApplication::sendEvent(view, &hide);
+                    },
+                    layersBesidePreview,
+                    [](MainDialog& d) {
+                        QKeyEvent show(QEvent::KeyPress, Qt::Key_H, Qt::AltModifier);
+                        QApplication::sendEvent(d.preview()->view(), &show);
+                        d.document().clearSelection();
                     }});
     list.push_back({"view-menu", "images/view-menu.png",
                     [](MainDialog& d) {

@@ -537,11 +537,13 @@ void EditorUnsavedChangesTest::recentProjectsKeepTheLastEight()
     click(dialog, kRecentProjects);
     QMenu* menu = dialog.projectActions().recentMenu();
     QTRY_VERIFY(menu->isVisible());
-    // "New" first, then the projects.
+    // "New" first, then the projects, "Preferences..." last.
     QCOMPARE(menu->actions().at(0)->text(), QString("New\tCtrl+N"));
     QVERIFY(menu->actions().at(1)->isSeparator());
+    QVERIFY(menu->actions().at(menu->actions().size() - 2)->isSeparator());
+    QCOMPARE(menu->actions().last()->text(), QString("Preferences..."));
     QStringList entries;
-    for (QAction* action : menu->actions().mid(2))
+    for (QAction* action : menu->actions().mid(2, menu->actions().size() - 4))
         entries << action->text();
     QStringList expected;
     for (int i : {5, 9, 8, 7, 6, 4, 3, 2})
@@ -575,7 +577,7 @@ void EditorUnsavedChangesTest::aMissingRecentProjectIsDroppedWithANote()
 
     click(dialog, kRecentProjects);
     QMenu* menu = dialog.projectActions().recentMenu();
-    QCOMPARE(menu->actions().size(), 2 + 2);
+    QCOMPARE(menu->actions().size(), 2 + 2 + 2); // New, the projects, Preferences
     menu->actions().at(2)->trigger();
     QCOMPARE(services.messages.size(), std::size_t(1));
     QVERIFY(services.messages[0].icon == MessageIcon::Information);
@@ -584,7 +586,7 @@ void EditorUnsavedChangesTest::aMissingRecentProjectIsDroppedWithANote()
     menu->hide();
 
     click(dialog, kRecentProjects);
-    QCOMPARE(menu->actions().size(), 2 + 1);
+    QCOMPARE(menu->actions().size(), 2 + 1 + 2);
     QCOMPARE(menu->actions().at(2)->text(), QDir::toNativeSeparators(QString::fromStdString(kept)));
     QCOMPARE(services.messages.size(), std::size_t(1)); // one note, no more
 }

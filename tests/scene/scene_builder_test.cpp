@@ -167,6 +167,7 @@ void expectSameScene(const Scene& a, const Scene& b)
         EXPECT_EQ(x.motionFrames, y.motionFrames);
         EXPECT_EQ(x.hasVibration, y.hasVibration);
         EXPECT_EQ(x.vibrationBox, y.vibrationBox);
+        EXPECT_EQ(x.hidden, y.hidden);
         EXPECT_EQ(x.hasTriggerArea, y.hasTriggerArea);
         EXPECT_EQ(x.triggerArea, y.triggerArea);
     }
@@ -206,6 +207,7 @@ TEST(SceneRestating, ChangesThatNameNoOtherFileAreShownWithoutLookingAtFiles)
         {"Static to Vibrating", [](SceneRequest& r) { r.layers[0].kind = 2; r.layers[0].vibration = {1, -1, 0}; }, true},
         {"collision", [](SceneRequest& r) { r.layers[0].collision = 0; }, true},
         {"Animated to Animated-Trigger", [](SceneRequest& r) { r.layers[1].kind = 5; }, true},
+        {"a layer hidden in the view", [](SceneRequest& r) { r.hiddenLayers = {1}; }, true},
         {"another mesh", [](SceneRequest& r) { r.layers[0].objPath = "other.obj"; }, false},
         {"drawn", [](SceneRequest& r) { r.layers[0].draw = 1; r.layers[0].bmpPath = "t.bmp"; }, false},
         {"Static to Animated", [](SceneRequest& r) { r.layers[0].kind = 4; }, false},

@@ -294,6 +294,9 @@ void ProjectActions::showRecentProjects(QWidget& button)
         QAction* entry = recentMenu_->addAction(QDir::toNativeSeparators(QString::fromStdString(path)));
         connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
+    recentMenu_->addSeparator();
+    QAction* preferences = recentMenu_->addAction(QStringLiteral("Preferences..."));
+    connect(preferences, &QAction::triggered, this, &ProjectActions::preferencesRequested);
     // Above the button, which sits at the bottom of the dialog.
     const QPoint corner = button.mapToGlobal(QPoint(0, 0));
     recentMenu_->popup(corner - QPoint(0, recentMenu_->sizeHint().height()));

@@ -56,7 +56,8 @@ public:
     // At start: offers to restore the recovery copy of the level opened (or,
     // without one, of any level).
     void offerRecoveryCopy(const std::string& startupProjectPath);
-    // The menu of the "Recent projects" button, shown above `button`.
+    // The menu of the "Recent projects" button, shown above `button`: New,
+    // the recent projects, Preferences.
     void showRecentProjects(QWidget& button);
     QMenu* recentMenu() const { return recentMenu_; }
     // Where a file dialog starts; with an extension, the project's name (or
@@ -65,6 +66,10 @@ public:
     // While long work runs on a worker thread (a check, a generation), no
     // command may run.
     bool busy() const { return busy_; }
+
+signals:
+    // "Preferences..." in the menu.
+    void preferencesRequested();
 
 private:
     bool writeProject(const std::string& path);

@@ -23,7 +23,7 @@ LayerPanel::LayerPanel(LevelDocument& document, const LayerControls& controls, Q
     : QObject(parent), RowForm(document, LevelTable::Layers, *controls.layerList, showLayerRow), ui_(controls),
       frameFilesNote_(frameFilesNote)
 {
-    setUpLayerRows(*ui_.layerList);
+    setUpLayerRows(*ui_.layerList, document.layerVisibility());
     ui_.layerList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     takeOneValueWhenClicked(ui_.draw);
     takeOneValueWhenClicked(ui_.collision);
@@ -55,6 +55,11 @@ void LayerPanel::showSeveralValues(FieldMask fields)
     editor::showSeveralValues(ui_.framesTillReset, several(6));
     editor::showSeveralValues(ui_.vibration, several(7));
     editor::showSeveralValues(ui_.triggerArea, several(8));
+}
+
+void LayerPanel::showFigures(const LevelFigures& figures)
+{
+    showLayerFigures(*ui_.layerList, figures.layers);
 }
 
 LayerForm LayerPanel::form() const

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include "check/field_checks.h"
+#include "generate/level_figures.h"
 #include "app/forms/layer_form.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/row_form.h"
@@ -35,6 +36,9 @@ public:
 
     void updateControls();
     void updateMarks();
+    // Each row's tooltip gives its layer's figures (triangles, frames,
+    // texture size) from the preview's scene.
+    void showFigures(const LevelFigures& figures);
 
     // The file the designer picked or dropped for the OBJ or BMP field,
     // stored relative to the project's folder when it lies inside; a numbered

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@
 
 #include "app/forms/layer_form.h"
 #include "app/forms/target_form.h"
+#include "document/layer_visibility.h"
 #include "model/number_text.h"
 #include "model/stored_path.h"
 
@@ -22,6 +24,75 @@ namespace {
 // The badge's kind ("Moving") and its letters (" D C").
 constexpr int kBadgeKindRole = Qt::UserRole + 1;
 constexpr int kBadgeLettersRole = Qt::UserRole + 2;
+// The tooltip made of the entry, before the figures are added.
+constexpr int kEntryTipRole = Qt::UserRole + 3;
+
+QString grouped(std::uint64_t value)
+{
+    return QString::fromStdString(formatGrouped(value));
+}
+
+// An eye, open when the layer is shown, closed (a lid's line) and faint
+// when it is hidden.
+void paintEye(QPainter& painter, const QRect& area, const QPalette& palette, bool selected, bool hidden)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor colour = palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+    if (hidden)
+        colour.setAlphaF(0.45f);
+    QPen pen(colour);
+    pen.setWidthF(1.2);
+    painter.setPen(pen);
+    const QRectF eye = QRectF(area).adjusted(area.width() * 0.15, area.height() * 0.3, -area.width() * 0.15,
+                                             -area.height() * 0.3);
+    if (hidden) {
+        // The closed lid and its lashes.
+        const double y = eye.center().y();
+        painter.drawArc(eye.adjusted(0, -eye.height() / 2, 0, -eye.height() / 2), 180 * 16, 180 * 16);
+        for (double x : {0.3, 0.5, 0.7})
+            painter.drawLine(QPointF(eye.left() + eye.width() * x, y + eye.height() * 0.45),
+                             QPointF(eye.left() + eye.width() * x, y + eye.height() * 0.75));
+    } else {
+        painter.drawEllipse(eye);
+        painter.setBrush(colour);
+        const double r = eye.height() * 0.32;
+        painter.drawEllipse(eye.center(), r, r);
+    }
+    painter.restore();
+}
+
+// A press on a layer row's eye hides or shows the layer, and selects
+// nothing: the list never sees it.
+class EyeClicks : public QObject {
+public:
+    EyeClicks(QListWidget& list, LayerVisibility& visibility) : QObject(&list), list_(list), visibility_(visibility)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        QListWidgetItem* item = list_.itemAt(at);
+        if (!item || mouse->button() != Qt::LeftButton || !layerEyeRect(list_.visualItemRect(item)).contains(at))
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::MouseButtonPress) {
+            const int row = list_.row(item);
+            visibility_.setHidden({row}, !visibility_.isHidden(row));
+        }
+        return true;
+    }
+
+private:
+    QListWidget& list_;
+    LayerVisibility& visibility_;
+};
 
 // Rows as wide as the list: a row asks for no more width than any list has,
 // so the list never scrolls sideways and cuts a long text instead.
@@ -42,10 +113,17 @@ public:
 // its first letter, before the text is cut.
 class LayerRowDelegate : public FittingRowDelegate {
 public:
-    using FittingRowDelegate::FittingRowDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    LayerRowDelegate(QObject* parent, const LayerVisibility& visibility)
+        : FittingRowDelegate(parent), visibility_(visibility)
     {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& rowArea, const QModelIndex& index) const override
+    {
+        // The eye at the left, the row's text and badge after it.
+        QStyleOptionViewItem option = rowArea;
+        const QRect eye = layerEyeRect(rowArea.rect);
+        option.rect.setLeft(eye.right() + 1);
         QStyleOptionViewItem rowOption = option;
         initStyleOption(&rowOption, index);
         const QStyle* style = rowOption.widget ? rowOption.widget->style() : QApplication::style();
@@ -72,8 +150,12 @@ public:
         const int badgeWidth = badge.isEmpty() ? 0 : metrics.horizontalAdvance(badge) + kPadding;
 
         // The row's background and selection across the whole width, then
-        // the text in what the badge leaves.
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &rowOption, painter, rowOption.widget);
+        // the eye, then the text in what the badge leaves.
+        QStyleOptionViewItem wholeRow = rowOption;
+        wholeRow.rect = rowArea.rect;
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &wholeRow, painter, rowOption.widget);
+        paintEye(*painter, eye, option.palette, (option.state & QStyle::State_Selected) != 0,
+                 visibility_.isHidden(index.row()));
         QStyleOptionViewItem textOption = option;
         textOption.rect.setRight(option.rect.right() - badgeWidth - kGap);
         QStyledItemDelegate::paint(painter, textOption, index);
@@ -93,6 +175,9 @@ public:
         painter->drawText(box, Qt::AlignCenter, badge);
         painter->restore();
     }
+
+private:
+    const LayerVisibility& visibility_;
 };
 
 QListWidgetItem* rowItem(QListWidget& list, int row)
@@ -158,11 +243,41 @@ BadgeColours badgeColours(const QPalette& palette)
             row};
 }
 
-void setUpLayerRows(QListWidget& list)
+QRect layerEyeRect(const QRect& row)
+{
+    return {row.left(), row.top(), row.height() + 4, row.height()};
+}
+
+QString layerFiguresLine(const LayerFigures& figures)
+{
+    QString line = (figures.complete ? QString() : QStringLiteral("at least "))
+        + (figures.triangles == 1 ? QStringLiteral("1 triangle") : grouped(figures.triangles) + " triangles");
+    line += figures.frames == 1 ? QStringLiteral(", 1 frame") : ", " + grouped(figures.frames) + " frames";
+    if (figures.textureWidth > 0 && figures.textureHeight > 0)
+        line += QStringLiteral(", texture %1 x %2").arg(figures.textureWidth).arg(figures.textureHeight);
+    return line;
+}
+
+void showLayerFigures(QListWidget& list, const std::vector<LayerFigures>& layers)
+{
+    const QSignalBlocker block(&list);
+    for (int row = 0; row < list.count(); ++row) {
+        QListWidgetItem* item = list.item(row);
+        QString tip = item->data(kEntryTipRole).toString();
+        if (static_cast<std::size_t>(row) < layers.size())
+            tip += "\n" + layerFiguresLine(layers[static_cast<std::size_t>(row)]);
+        item->setToolTip(tip);
+        item->setData(Qt::AccessibleDescriptionRole, tip);
+    }
+}
+
+void setUpLayerRows(QListWidget& list, LayerVisibility& visibility)
 {
     list.setTextElideMode(Qt::ElideMiddle);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.setItemDelegate(new LayerRowDelegate(&list));
+    list.setItemDelegate(new LayerRowDelegate(&list, visibility));
+    list.viewport()->installEventFilter(new EyeClicks(list, visibility));
+    QObject::connect(&visibility, &LayerVisibility::hiddenChanged, &list, [&list] { list.viewport()->update(); });
 }
 
 void setUpTargetRows(QListWidget& list)
@@ -198,6 +313,8 @@ void showLayerRow(QListWidget& list, int row, const LayerEntry& entry)
         letters << "C: collision";
     if (!letters.isEmpty())
         tip += "\nBadge: " + badge + " (" + letters.join(", ") + ")";
+    // The figures come with the preview's next scene (showLayerFigures).
+    item->setData(kEntryTipRole, tip);
     item->setToolTip(tip);
     // A screen reader reads the file name; what the tooltip tells, on asking.
     item->setData(Qt::AccessibleDescriptionRole, tip);

@@ -173,6 +173,29 @@ void LevelView::requestGridStep(int steps)
     emit gridStepRequested(steps);
 }
 
+void LevelView::hideSelectedLayers()
+{
+    if (!document_ || document_->selection().layers.empty())
+        return;
+    Selection selection = document_->selection();
+    const std::vector<int> rows = std::exchange(selection.layers, {});
+    document_->layerVisibility().setHidden(rows, true);
+    // What can't be seen is not selected: nothing acts on it unseen.
+    document_->setSelection(selection);
+}
+
+void LevelView::showAllLayers()
+{
+    if (document_)
+        document_->layerVisibility().showAll();
+}
+
+void LevelView::isolateSelectedLayers()
+{
+    if (document_)
+        document_->layerVisibility().toggleIsolated(document_->selection().layers);
+}
+
 bool LevelView::choose(const SelectionItem& item)
 {
     if (!document_)
@@ -303,7 +326,7 @@ void LevelView::frameSelection()
     };
     if (startSelected() && scene_->hasStart) {
         around(scene_->start);
-    } else if (selection_.layer >= 0 && layer < scene_->layers.size()) {
+    } else if (selection_.layer >= 0 && layer < scene_->layers.size() && !scene_->layers[layer].hidden) {
         part = layerExtentAt(scene_->layers[layer], frame_, moving_);
     } else if (selection_.target >= 0 && target < scene_->targets.size()) {
         around(scene_->targets[target].position);

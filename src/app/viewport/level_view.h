@@ -88,6 +88,13 @@ public:
     void turnStart();
     // The keys [ and ]: one grid size down or up.
     void requestGridStep(int steps);
+    // H: hides the selected layers and takes them out of the selection.
+    // Alt+H: shows every layer. "/": shows only the selected layers, and
+    // pressed again, all. Hiding is no edit of the level (see
+    // LayerVisibility): hidden layers are not drawn, picked nor framed.
+    void hideSelectedLayers();
+    void showAllLayers();
+    void isolateSelectedLayers();
 
     // The scene to show; the camera frames it the first time one arrives
     // with something in it and all its files read.
@@ -113,8 +120,8 @@ public:
     void frameAll();
     // "Frame selection": the selected layer (where it is shown at this
     // frame, with its trigger area, motion end and vibration width), target
-    // or start in view; the whole level when nothing is selected.
-    // The key F.
+    // or start in view; the whole level when nothing is selected (or the
+    // selected layer is hidden). The key F.
     void frameSelection();
     // The view from the start position along its direction, in perspective.
     // The start marker is not drawn while the eye stands at it, whichever

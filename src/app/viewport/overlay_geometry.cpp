@@ -132,6 +132,8 @@ OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selecti
     }
     for (std::size_t i = 0; i < scene.layers.size(); ++i) {
         const SceneLayer& layer = scene.layers[i];
+        if (layer.hidden)
+            continue;
         if (layer.hasTriggerArea) {
             boxFaces(out.translucent, layer.triggerArea, overlay_colour::kTriggerFill);
             boxEdges(out.lines, layer.triggerArea, overlay_colour::kTriggerEdge);

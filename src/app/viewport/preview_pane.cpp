@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 
 #include "app/viewport/opengl_check.h"
 #include "app/viewport/level_view.h"
+#include "check/project_check.h"
 #include "generate/level_figures.h"
 #include "scene/scene_figures.h"
 #include "app/viewport/scene_loader.h"
@@ -40,6 +42,35 @@ const QString kGridSizeKey = QStringLiteral("view/gridSize");
 const QString kSnapKey = QStringLiteral("view/snapToGrid");
 const QString kShowGridKey = QStringLiteral("view/showGrid");
 const QString kClickSelectsLayersKey = QStringLiteral("view/clickSelectsLayers");
+
+// The colour of a figure above its budget, as of a field's note.
+constexpr char kWarningColour[] = "#d08a00";
+
+// The lines `kesgen-cli check --budget-...` prints for the same figures.
+std::vector<QString> budgetLines(const LevelFigures& figures, const FigureBudgets& budgets)
+{
+    std::vector<QString> lines;
+    for (const ProjectProblem& problem : budgetProblems(figures, budgets))
+        lines.push_back(QString::fromStdString(problemMessage(problem)));
+    return lines;
+}
+
+// The figures' line with each figure above its budget in the warning
+// colour: figuresText's three parts, in the order of Figure.
+QString figuresRichText(const LevelFigures& figures, const std::vector<FigureOverBudget>& over)
+{
+    const QString plain = QString::fromStdString(figuresText(figures));
+    if (over.empty())
+        return plain.toHtmlEscaped();
+    QStringList parts = plain.split(QStringLiteral(", "));
+    for (const FigureOverBudget& figure : over) {
+        const auto part = static_cast<qsizetype>(figure.figure);
+        if (part < parts.size())
+            parts[part] = QStringLiteral("<span style=\"color:%1\">%2</span>")
+                              .arg(QLatin1String(kWarningColour), parts[part].toHtmlEscaped());
+    }
+    return parts.join(QStringLiteral(", "));
+}
 
 QString gridSizeText(float step)
 {
@@ -189,6 +220,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     // never widens the pane.
     figures_->setAccessibleName(QStringLiteral("Level figures"));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figures_->setTextFormat(Qt::RichText);
     figures_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(figures_, 1);
@@ -287,6 +319,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     connect(&document_, &LevelDocument::levelReset, this, &PreviewPane::contentChanged);
     connect(&document_, &LevelDocument::pathChanged, this, &PreviewPane::contentChanged);
     connect(&document_, &LevelDocument::selectionChanged, this, &PreviewPane::contentChanged);
+    connect(&document_.layerVisibility(), &LayerVisibility::hiddenChanged, this, &PreviewPane::contentChanged);
     showFrame();
     contentChanged();
 }
@@ -327,6 +360,7 @@ void PreviewPane::refresh()
     if (view_)
         view_->setSelection(previewSelectionOf(document_));
     SceneRequest request = previewRequestFor(document_.project(), document_.folder(), draftLayer_, draftTarget_);
+    request.hiddenLayers = document_.layerVisibility().hiddenRows();
     if (hasShownRequest_ && request == shownRequest_)
         return;
     shownRequest_ = std::move(request);
@@ -341,23 +375,43 @@ void PreviewPane::showScene(std::shared_ptr<const Scene> scene)
         view_->setScene(scene_);
     if (!loader_->busy())
         progress_->hide();
+    showFigures();
     showProblems();
     showFrame();
-    showFigures();
     emit sceneShown();
+}
+
+void PreviewPane::setBudgets(const FigureBudgets& budgets)
+{
+    if (budgets == budgets_)
+        return;
+    budgets_ = budgets;
+    showFigures();
 }
 
 void PreviewPane::showFigures()
 {
+    std::vector<FigureOverBudget> over;
+    std::vector<QString> lines;
     if (!scene_) {
+        levelFigures_.reset();
         figures_->clear();
-        return;
+    } else {
+        // The request holds only the settings the view draws; the level file
+        // holds every one (the title's length counts).
+        SceneRequest level = shownRequest_;
+        level.settings = document_.settings();
+        levelFigures_ = sceneFigures(*scene_, level);
+        over = figuresOverBudget(*levelFigures_, budgets_);
+        figures_->setText(figuresRichText(*levelFigures_, over));
+        lines = budgetLines(*levelFigures_, budgets_);
     }
-    // The request holds only the settings the view draws; the level file
-    // holds every one (the title's length counts).
-    SceneRequest level = shownRequest_;
-    level.settings = document_.settings();
-    figures_->setText(QString::fromStdString(figuresText(sceneFigures(*scene_, level))));
+    overBudget_ = std::move(over);
+    // A setting typed (the title's length) may cross a budget.
+    if (lines != budgetLines_) {
+        budgetLines_ = std::move(lines);
+        showProblems();
+    }
 }
 
 void PreviewPane::showProgress(int done, int total)
@@ -478,6 +532,11 @@ void PreviewPane::showProblems()
             auto* item = new QListWidgetItem(line.text, problems_);
             item->setToolTip(line.toolTip);
         }
+    }
+    // As `kesgen-cli check --budget-...` warns.
+    for (const QString& message : budgetLines_) {
+        auto* item = new QListWidgetItem(message, problems_);
+        item->setForeground(QColor(kWarningColour));
     }
     problems_->setVisible(problems_->count() > 0);
 }

@@ -12,6 +12,7 @@
 
 #include "app/viewport/overlay_geometry.h"
 #include "document/level_document.h"
+#include "generate/level_figures.h"
 #include "scene/scene.h"
 #include "scene/scene_builder.h"
 
@@ -85,6 +86,16 @@ public:
     // the view take only targets and the start.
     void setClickSelectsLayers(bool on);
 
+    // The level's figures as last shown under the view (none before the
+    // first scene).
+    const std::optional<LevelFigures>& figures() const { return levelFigures_; }
+    // The designer's budgets: a figure above its budget shows in the
+    // warning colour, and its warning is listed under the view as
+    // `kesgen-cli check --budget-...` prints it.
+    void setBudgets(const FigureBudgets& budgets);
+    // The figures above their budgets, as last shown.
+    const std::vector<FigureOverBudget>& overBudget() const { return overBudget_; }
+
 signals:
     // A scene is shown (for tests: also once the background reading ended).
     void sceneShown();
@@ -122,6 +133,10 @@ private:
     QTimer changes_;
     QTimer player_;
     std::shared_ptr<const Scene> scene_;
+    std::optional<LevelFigures> levelFigures_;
+    FigureBudgets budgets_;
+    std::vector<FigureOverBudget> overBudget_;
+    std::vector<QString> budgetLines_;
     SceneRequest shownRequest_;
     bool hasShownRequest_ = false;
     int frame_ = 0;

@@ -394,7 +394,7 @@ PreviewRenderer::MeshImageKey PreviewRenderer::meshImageKey(const QMatrix4x4& vi
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const SceneLayer& layer = scene_->layers[i];
         const std::shared_ptr<LayerBuffers>& buffers = layers_[i];
-        if (layer.draft || !buffers)
+        if (layer.draft || layer.hidden || !buffers)
             continue;
         const std::size_t f = static_cast<std::size_t>(frame) % buffers->first.size();
         if (buffers->count[f] == 0)
@@ -418,7 +418,7 @@ void PreviewRenderer::drawMeshes(const QMatrix4x4& viewProjection, int frame, bo
     glDepthMask(GL_TRUE);
     useMeshProgram(viewProjection);
     for (std::size_t i = 0; i < layers_.size(); ++i)
-        if (!scene_->layers[i].draft)
+        if (!scene_->layers[i].draft && !scene_->layers[i].hidden)
             drawLayer(i, frame, moving, LayerLook::Level);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
@@ -548,7 +548,7 @@ void PreviewRenderer::renderOverlay(const QMatrix4x4& viewProjection, int frame,
     const std::size_t selected = static_cast<std::size_t>(selection_.layer);
     bool tinting = false;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (!selection_.hasLayer(static_cast<int>(i)) || scene_->layers[i].draft)
+        if (!selection_.hasLayer(static_cast<int>(i)) || scene_->layers[i].draft || scene_->layers[i].hidden)
             continue;
         if (!tinting)
             useMeshProgram(viewProjection);
@@ -581,7 +581,7 @@ void PreviewRenderer::renderOverlay(const QMatrix4x4& viewProjection, int frame,
         glDrawArrays(GL_TRIANGLES, solidCount_ + lineCount_, translucentCount_);
     useMeshProgram(viewProjection);
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (scene_->layers[i].hasDisplacement)
+        if (scene_->layers[i].hasDisplacement && !scene_->layers[i].hidden)
             drawLayer(i, frame, moving, LayerLook::MotionEnd);
         if (scene_->layers[i].draft)
             drawLayer(i, frame, moving, LayerLook::Draft);

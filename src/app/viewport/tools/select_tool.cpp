@@ -76,7 +76,7 @@ Selection RectangleSelectDrag::inside(const LevelView& view, const QPointF& a, c
     if (view.layersClickable())
         for (std::size_t i = 0; i < scene->layers.size(); ++i) {
             const SceneLayer& layer = scene->layers[i];
-            if (layer.draft || layer.bounds.empty || static_cast<int>(i) >= document->layers().count())
+            if (layer.draft || layer.hidden || layer.bounds.empty || static_cast<int>(i) >= document->layers().count())
                 continue;
             if (within(layer.bounds.centre() + shownMotion(layer, view.frame(), view.moving())))
                 found.layers.push_back(static_cast<int>(i));

@@ -16,9 +16,22 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent& event)
 
 bool ViewKeysTool::key(const QKeyEvent& event)
 {
-    if (modifiersOf(event) != Qt::NoModifier)
+    const Qt::KeyboardModifiers modifiers = modifiersOf(event);
+    if (event.key() == Qt::Key_H && modifiers == Qt::AltModifier) {
+        view_.showAllLayers();
+        return true;
+    }
+    // "/" wants Shift on some keyboards.
+    if (event.key() == Qt::Key_Slash && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        view_.isolateSelectedLayers();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
         return false;
     switch (event.key()) {
+    case Qt::Key_H:
+        view_.hideSelectedLayers();
+        return true;
     case Qt::Key_F:
         view_.frameSelection();
         return true;

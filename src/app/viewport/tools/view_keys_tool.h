@@ -1,6 +1,7 @@
 // The keys of the 3D view, last in the chain: ViewKeysTool chooses the view
-// (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F) and
-// steps the grid size ([ and ]); VerbKeysTool runs the verbs on the
+// (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F), steps
+// the grid size ([ and ]) and hides layers (H the selected ones, Alt+H shows
+// all, / shows only the selected ones or, again, all); VerbKeysTool runs the verbs on the
 // selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
 // Ctrl+A), grabs the selection (G) and turns the start (R). None of them acts during a drag: the view hands keys to the
 // chain only while none runs.
