@@ -18,6 +18,7 @@
 
 #include "app/dialog_description.h"
 #include "app/main_dialog.h"
+#include "app/viewport/axis_sign.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/level_view.h"
 #include "app/viewport/scene_loader.h"
@@ -108,6 +109,14 @@ bool hasColour(QRgb pixel, const float* c, int tolerance)
     return near(pixel, qRound(c[0] * 255), qRound(c[1] * 255), qRound(c[2] * 255), tolerance);
 }
 
+// Whether `pixel` lies on the view's name or its axis sign, which every
+// view draws in its corners.
+bool onTheViewsSigns(const LevelView& view, QPoint pixel)
+{
+    const int sign = static_cast<int>(2 * (kAxisSignRadius + kAxisSignMargin));
+    return view.viewNameRect().contains(pixel) || QRect(0, view.height() - sign, sign, sign).contains(pixel);
+}
+
 } // namespace
 
 class PreviewPaneTest : public QObject {
@@ -185,7 +194,8 @@ void PreviewPaneTest::showPane(const PreviewContent& content)
     const auto [draftLayer, draftTarget] = showIn(document_, content);
     if (!pane_) {
         pane_ = std::make_unique<PreviewPane>(document_);
-        pane_->resize(400, 340);
+        // Tall enough for a view of about 400 x 240 above the rows under it.
+        pane_->resize(400, 400);
         pane_->show();
         QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
         QVERIFY2(pane_->view(), "no OpenGL: run this test under xvfb-run");
@@ -256,11 +266,12 @@ void PreviewPaneTest::aCollisionOnlyLayerIsAWireframe()
     const QImage image = draw();
     QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     QVERIFY2(near(centre, 51, 102, 153), qPrintable(describe(centre)));
-    // Drawn, as edges only.
+    // Drawn, as edges only (the view's name and axis sign aside).
     int background = 0, other = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            (near(image.pixel(x, y), 51, 102, 153) ? background : other)++;
+            if (!onTheViewsSigns(*pane_->view(), {x, y}))
+                (near(image.pixel(x, y), 51, 102, 153) ? background : other)++;
     QVERIFY2(other > 100, qPrintable(QString::number(other)));
     QVERIFY2(background > 20 * other, qPrintable(QString::number(other)));
 }
@@ -321,15 +332,15 @@ void PreviewPaneTest::clickingAnObjectSelectsItsRow()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    // The camera looks from the -z side: the brake is in front of the plane.
-    content.request.targets = {{0, 0, 5, 0}, {3, 1, -2, 1}};
+    // The camera looks from the +z side: the brake is in front of the plane.
+    content.request.targets = {{0, 0, -5, 0}, {3, 1, 2, 1}};
     content.layerRows = 1;
     content.targetRows = 2;
     showPane(content);
     document_.clearSelection();
     LevelView* view = pane_->view();
     QTRY_VERIFY(!view->preparingSurfaces());
-    const QPoint target = view->camera().project({3, 1, -2}, view->size()).toPoint();
+    const QPoint target = view->camera().project({3, 1, 2}, view->size()).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, target);
     QCOMPARE(document_.selectedRow(LevelTable::Targets), 1);
     QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
@@ -345,13 +356,13 @@ void PreviewPaneTest::clickingAnObjectSelectsItsRow()
     QTest::mouseMove(view, aside + QPoint(40, 10));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, aside + QPoint(40, 10));
     QVERIFY(document_.selection() == before);
-    QVERIFY(view->camera().project({3, 1, -2}, view->size()).toPoint() != target);
+    QVERIFY(view->camera().project({3, 1, 2}, view->size()).toPoint() != target);
     // An entry being typed in a form is shown but is no row.
     content.targetRows = 1;
     showPane(content);
     QTest::keyClick(view, Qt::Key_F);
     QTRY_VERIFY(!view->preparingSurfaces());
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({3, 1, -2}, view->size()).toPoint());
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({3, 1, 2}, view->size()).toPoint());
     QCOMPARE(document_.selectedRow(LevelTable::Targets), -1);
 }
 
@@ -359,8 +370,8 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    // Facing the plane (+z) from in front of it.
-    content.request.settings.startPosition = "0,0,-8,0,0,0";
+    // Facing the plane (-z) from in front of it.
+    content.request.settings.startPosition = "0,0,8,0,180,0";
     showPane(content);
     QTRY_VERIFY(pane_->scene()->hasStart);
     LevelView* view = pane_->view();
@@ -369,7 +380,7 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
     auto centre = [](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); };
     // From outside, the marker shows.
     auto markerPixel = [&](const QImage& image) {
-        const QPointF at = view->camera().project({0, 0, -7.9f}, view->size());
+        const QPointF at = view->camera().project({0, 0, 7.9f}, view->size());
         return image.pixel((at * image.width() / view->size().width()).toPoint());
     };
     QImage image = draw();
@@ -421,7 +432,7 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    content.request.targets = {{0, 0, -5, 0}, {30, 20, -40, 1}};
+    content.request.targets = {{0, 0, 5, 0}, {-30, 20, 40, 1}};
     content.layerRows = 1;
     content.targetRows = 2;
     content.selection.target = 1;
@@ -436,10 +447,10 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
     QTest::keyClick(view, Qt::Key_F);
     QImage image = draw();
     QVERIFY2(hasColour(centre(image), overlay_colour::kBrake, 6), qPrintable(describe(centre(image))));
-    const QPointF brake = view->camera().project({30, 20, -40}, size);
-    const QPointF brakeEdge = view->camera().project({30 + markerSize(pane_->scene()->bounds), 20, -40}, size);
+    const QPointF brake = view->camera().project({-30, 20, 40}, size);
+    const QPointF brakeEdge = view->camera().project({-30 + markerSize(pane_->scene()->bounds), 20, 40}, size);
     QVERIFY2(QLineF(brake, brakeEdge).length() > 10, qPrintable(QString::number(QLineF(brake, brakeEdge).length())));
-    QVERIFY(!inView({0, 0, -5}));
+    QVERIFY(!inView({0, 0, 5}));
 
     // The selected layer: all of it in view, the far brake not.
     content.selection = {0, -1};
@@ -448,14 +459,14 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
     QTest::keyClick(view, Qt::Key_F);
     for (const QVector3D corner : {QVector3D(-10, -10, 0), QVector3D(10, -10, 0), QVector3D(0, 10, 0)})
         QVERIFY(inView(corner));
-    QVERIFY(!inView({30, 20, -40}));
+    QVERIFY(!inView({-30, 20, 40}));
 
     // Nothing selected: the whole level.
     content.selection = {};
     showPane(content);
     QCoreApplication::processEvents();
     QTest::keyClick(view, Qt::Key_F);
-    QVERIFY(inView({30, 20, -40}) && inView({0, 0, -5}) && inView({-10, -10, 0}));
+    QVERIFY(inView({-30, 20, 40}) && inView({0, 0, 5}) && inView({-10, -10, 0}));
 
     // The pane frames the selection the document holds at the moment (a
     // double-click on a row), without waiting for the view to follow it.
@@ -718,8 +729,8 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
     PreviewContent content = content_;
     LayerEntry moving = planeLayer(folder_, true);
     moving.kind = static_cast<int>(LayerKind::Moving);
-    moving.speed = {30, 0, 0};
-    moving.frames = 1; // at its place, then 30 to the right, then back
+    moving.speed = {-30, 0, 0};
+    moving.frames = 1; // at its place, then 30 to the left, then back
     content.request.layers = {moving};
     content.layerRows = 1;
     content.selection.layer = 0;
@@ -735,7 +746,7 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
 
     LevelView* view = pane_->view();
     // Inside the triangle at rest, and the same point moved along.
-    const QVector3D atRest(0, -5, 0), moved(30, -5, 0);
+    const QVector3D atRest(0, -5, 0), moved(-30, -5, 0);
     auto pixelAt = [&](const QImage& image, const QVector3D& point) {
         const QPointF at = view->camera().project(point, view->size());
         return image.pixel((at * image.width() / view->size().width()).toPoint());
@@ -756,8 +767,8 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
                     return true;
         return false;
     };
-    // On the left side of the layer's outline, beside the triangle.
-    const QVector3D outlineAtRest(-10, 5, 0), outlineMoved(20, 5, 0);
+    // On the right side of the layer's outline, beside the triangle.
+    const QVector3D outlineAtRest(10, 5, 0), outlineMoved(-20, 5, 0);
 
     pane_->setShowsMotion(true);
     QCOMPARE(counter->text(), QString("Frame 1 / 2"));

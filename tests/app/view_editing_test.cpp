@@ -409,8 +409,8 @@ void ViewEditingTest::theRightClickMenuPlacesThingsOnTheSurface()
     QCOMPARE(document.targets().at(2).kind, 1);
     // Beyond the floor: on the grid plane y = 0, on the grid.
     waitForTheScene();
-    chooseFromMenu(pixelOf({25.2f, 0, 3.1f}), "Set start position here");
-    QCOMPARE(textOf(dialog, kStartPosition), QString("25.0000,0.0000,3.0000,0.0,30.0,0.0"));
+    chooseFromMenu(pixelOf({-25.2f, 0, -3.1f}), "Set start position here");
+    QCOMPARE(textOf(dialog, kStartPosition), QString("-25.0000,0.0000,-3.0000,0.0,30.0,0.0"));
     QCOMPARE(document.undoStack().undoText(), QString("Set Start Position"));
     QCOMPARE(document.undoStack().count(), steps + 3);
 }

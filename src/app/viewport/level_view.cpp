@@ -7,10 +7,12 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "app/viewport/axis_sign.h"
 #include "app/viewport/edit_overlay.h"
 #include "app/viewport/surface_finder.h"
 #include "app/viewport/tools/camera_tool.h"
@@ -29,8 +31,10 @@
 namespace kes::editor {
 namespace {
 
-// The side of the axis indicator in the view's lower left corner, in pixels.
-constexpr int kAxisIndicatorSide = 56;
+// The view's name: its plate's distance from the corner, and the room
+// round the text on it, in pixels.
+constexpr int kViewNameMargin = 6;
+constexpr int kViewNamePadding = 4;
 // How near the mouse must come to a handle to take it, in pixels on the
 // screen at the point looked at (a handle is drawn a little smaller).
 constexpr float kHandlePixels = 7;
@@ -610,8 +614,10 @@ void LevelView::paintGL()
         // A moment later, so that the window answers in between.
         QTimer::singleShot(10, this, qOverload<>(&LevelView::update));
     drawEditing();
+    drawViewName();
     // What is drawn see-through leaves the picture's alpha below 1, and the
     // window would show through it: the picture is opaque everywhere.
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -649,15 +655,52 @@ void LevelView::drawEditing()
         }
     }
     // The axes as the camera turns them, in the lower left corner.
-    const qreal ratio = devicePixelRatioF();
-    const int side = static_cast<int>(kAxisIndicatorSide * ratio);
-    glViewport(0, 0, side, side);
-    QMatrix4x4 turn = camera_.view();
-    turn.setColumn(3, QVector4D(0, 0, 0, 1));
-    QMatrix4x4 fit;
-    fit.ortho(-1.3f, 1.3f, -1.3f, 1.3f, -2, 2);
-    renderer_.drawTransient({}, axisIndicator(), fit * turn, PreviewRenderer::Depth::OnTop);
-    glViewport(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    QMatrix4x4 pixels;
+    pixels.ortho(0, static_cast<float>(width()), static_cast<float>(height()), 0, -1, 1);
+    renderer_.drawTransient(axisSignTriangles(camera_.view(), size()), {}, pixels, PreviewRenderer::Depth::OnTop);
+}
+
+QFont LevelView::viewNameFont() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
+QRect LevelView::viewNameRect() const
+{
+    const QFontMetrics metrics(viewNameFont());
+    return {kViewNameMargin, kViewNameMargin, metrics.horizontalAdvance(viewName()) + 2 * kViewNamePadding,
+            metrics.height() + 2 * kViewNamePadding};
+}
+
+void LevelView::drawViewName()
+{
+    // Light on a dark plate, over any background.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(viewNameFont());
+    const QRect plate = viewNameRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 20, 24, 170));
+    painter.drawRoundedRect(plate, 4, 4);
+    painter.setPen(QColor(240, 240, 240));
+    painter.drawText(plate.adjusted(kViewNamePadding, kViewNamePadding, -kViewNamePadding, -kViewNamePadding),
+                     Qt::AlignLeft | Qt::AlignVCenter, viewName());
+}
+
+QString viewModeName(ViewMode mode)
+{
+    switch (mode) {
+    case ViewMode::Perspective: return QStringLiteral("Perspective");
+    case ViewMode::Top: return QStringLiteral("Top");
+    case ViewMode::Front: return QStringLiteral("Front");
+    case ViewMode::Side: return QStringLiteral("Side");
+    case ViewMode::Back: return QStringLiteral("Back");
+    case ViewMode::Left: return QStringLiteral("Left");
+    case ViewMode::Bottom: return QStringLiteral("Bottom");
+    }
+    return {};
 }
 
 } // namespace kes::editor

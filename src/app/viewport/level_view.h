@@ -35,6 +35,10 @@ struct ViewInput;
 // Shift+D), Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A.
 enum class ViewVerb { Delete, Duplicate, Copy, Cut, Paste, SelectAll };
 
+// The name of a view as the view shows it: "Perspective", "Top", "Front",
+// "Side", "Bottom", "Back", "Left".
+QString viewModeName(ViewMode mode);
+
 // What the view asks of the editor around it; by default it asks the
 // document directly.
 struct ViewRequests {
@@ -92,9 +96,14 @@ public:
     int frame() const { return frame_; }
     bool moving() const { return moving_; }
 
-    // Perspective, Top, Front or Side (keys 5, 7, 1 and 3).
+    // Perspective, Top, Front or Side (keys 5, 7, 1 and 3), or Bottom, Back
+    // or Left (Ctrl+7, Ctrl+1, Ctrl+3).
     void setMode(ViewMode mode);
     ViewMode mode() const { return camera_.mode(); }
+    // The name the view shows in its upper left corner: "Top", "Back"...
+    QString viewName() const { return viewModeName(mode()); }
+    // Where the name stands, on its plate.
+    QRect viewNameRect() const;
     // The grid's step, whether drags land on it and whether it is drawn.
     void setGrid(float step, bool snap, bool shown);
     float gridStep() const { return gridStep_; }
@@ -181,6 +190,8 @@ private:
     void endDrag(bool cancelled);
 
     void drawEditing();
+    void drawViewName();
+    QFont viewNameFont() const;
 
     PreviewRenderer renderer_;
     PreviewCamera camera_;

@@ -16,7 +16,17 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent& event)
 
 bool ViewKeysTool::key(const QKeyEvent& event)
 {
-    if (modifiersOf(event) != Qt::NoModifier)
+    const Qt::KeyboardModifiers modifiers = modifiersOf(event);
+    if (modifiers == Qt::ControlModifier) {
+        // From the opposite side: Ctrl+1 Back, Ctrl+3 Left, Ctrl+7 Bottom.
+        switch (event.key()) {
+        case Qt::Key_1: view_.setMode(ViewMode::Back); return true;
+        case Qt::Key_3: view_.setMode(ViewMode::Left); return true;
+        case Qt::Key_7: view_.setMode(ViewMode::Bottom); return true;
+        default: return false;
+        }
+    }
+    if (modifiers != Qt::NoModifier)
         return false;
     switch (event.key()) {
     case Qt::Key_F:

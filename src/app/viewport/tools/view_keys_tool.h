@@ -1,5 +1,6 @@
 // The keys of the 3D view, last in the chain: ViewKeysTool chooses the view
-// (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F) and
+// (5 Perspective, 7 Top, 1 Front, 3 Side; with Ctrl from the opposite
+// side: Ctrl+7 Bottom, Ctrl+1 Back, Ctrl+3 Left), frames the selection (F) and
 // steps the grid size ([ and ]); VerbKeysTool runs the verbs on the
 // selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
 // Ctrl+A). None of them acts during a drag: the view hands keys to the
