@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
@@ -133,6 +134,8 @@ private slots:
     void targetMarkersShowWhereTheirCoordinatesProject();
     void clickingAnObjectSelectsItsRow();
     void theViewFromStartIsNotHiddenByTheStartMarker();
+    void theAxisSignAndTheViewsNameReadOverAnyBackground();
+    void aMarkerBehindAWallShowsDimlyAndIsPickedWithoutLayers();
     void theSelectionHasAColourOfItsOwn();
     void keyFFramesTheSelectionOrTheWholeLevel();
     void unreadableLayersAreListedWithTheirReason();
@@ -151,6 +154,7 @@ private slots:
     void theEditorShowsThePaneBesideTheFormAndFollowsIt();
     void theEditorRepaintsTheViewOnlyForWhatItDrawsAndOnce();
     void withoutOpenGLThePaneSaysWhyAndListsProblems();
+    void theViewKeepsItsSizeAsMessagesComeAndGo();
 
 private:
     // A pane of 400 x 300 pixels showing `content`, once its files are read.
@@ -402,6 +406,119 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
     view->frameAll();
     image = draw();
     QVERIFY2(isMarker(markerPixel(image)), qPrintable(describe(markerPixel(image))));
+}
+
+void PreviewPaneTest::theAxisSignAndTheViewsNameReadOverAnyBackground()
+{
+    // Backgrounds that match a line, a letter or the name, each in a view
+    // that shows two of the axes across the screen.
+    struct Case {
+        const char* background;
+        ViewMode mode;
+        std::vector<int> acrossTheScreen;
+    };
+    const Case cases[] = {
+        {"0,0,1", ViewMode::Top, {0, 2}},      // the blue of z
+        {"0,0,0", ViewMode::Front, {0, 1}},    // the sign's dark disc
+        {"1,1,1", ViewMode::Side, {2, 1}},     // the name's light letters
+        {"0.9,0.2,0.2", ViewMode::Back, {0, 1}}, // the red of x
+    };
+    const float* colours[3] = {overlay_colour::kAxisX, overlay_colour::kAxisY, overlay_colour::kAxisZ};
+    for (const Case& c : cases) {
+        PreviewContent content = content_;
+        content.request.settings.backgroundColor = c.background;
+        showPane(content);
+        LevelView* view = pane_->view();
+        view->setMode(c.mode);
+        const QImage image = draw();
+        const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+        const auto differs = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        };
+        // The sign: at least 40 pixels each way in the lower left corner.
+        QRect extent;
+        for (int y = image.height() - 120; y < image.height(); ++y)
+            for (int x = 0; x < 120; ++x)
+                if (differs(image.pixel(x, y), background) > 30)
+                    extent |= QRect(x, y, 1, 1);
+        QVERIFY2(extent.width() >= 40 && extent.height() >= 40,
+                 qPrintable(QString("%1: %2 x %3").arg(c.background).arg(extent.width()).arg(extent.height())));
+        const AxisSignLayout sign = axisSignLayout(view->camera().view(), view->size());
+        for (int axis : c.acrossTheScreen) {
+            const float* colour = colours[axis];
+            // The line in its colour, with a dark edge beside it that sets
+            // it off from any background.
+            const QPointF middle = (sign.centre + sign.ends[static_cast<std::size_t>(axis)]) / 2;
+            const QPointF along = sign.ends[static_cast<std::size_t>(axis)] - sign.centre;
+            const QPointF aside = QPointF(-along.y(), along.x()) / std::hypot(along.x(), along.y()) * 2.5;
+            const QRgb line = image.pixel(middle.toPoint());
+            const QRgb edge = image.pixel((middle + aside).toPoint());
+            QVERIFY2(hasColour(line, colour, 8), qPrintable(QString("%1, axis %2: %3").arg(c.background).arg(axis).arg(describe(line))));
+            QVERIFY2(differs(line, edge) > 150, qPrintable(describe(edge)));
+            // Its letter at the end, lighter than the line.
+            const QRgb letter = image.pixel(sign.letters[static_cast<std::size_t>(axis)].toPoint());
+            QVERIFY2(differs(letter, background) > 60 && differs(letter, edge) > 150,
+                     qPrintable(QString("%1, letter %2: %3").arg(c.background).arg(axis).arg(describe(letter))));
+            QVERIFY2(qRed(letter) >= qRound(colour[0] * 255) && qGreen(letter) >= qRound(colour[1] * 255)
+                         && qBlue(letter) >= qRound(colour[2] * 255) - 1,
+                     qPrintable(describe(letter)));
+        }
+        // The view's name in the upper left corner: light text on a dark
+        // plate, both far from any background.
+        const QRect plate = view->viewNameRect();
+        QVERIFY(plate.width() > 20 && image.rect().contains(plate));
+        int light = 0, dark = 0;
+        for (int y = plate.top(); y <= plate.bottom(); ++y)
+            for (int x = plate.left(); x <= plate.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                light += qGray(p) > 200 && differs(p, background) > 60 ? 1 : 0;
+                dark += qGray(p) < 120 && differs(p, background) > 60 ? 1 : 0;
+            }
+        QVERIFY2(light > 15 && (dark > 15 || qGray(background) < 60),
+                 qPrintable(QString("%1: %2 light, %3 dark").arg(c.background).arg(light).arg(dark)));
+    }
+}
+
+void PreviewPaneTest::aMarkerBehindAWallShowsDimlyAndIsPickedWithoutLayers()
+{
+    // The goal behind the red plane, as the first view looks (from +z).
+    PreviewContent content = content_;
+    content.request.layers = {planeLayer(folder_, true)};
+    content.request.targets = {{0, 0, -3, 0}};
+    showPane(content);
+    LevelView* view = pane_->view();
+    QTRY_VERIFY(!view->preparingSurfaces());
+    const QImage raw = pane_->view()->grabFramebuffer();
+    const QImage image = raw.convertToFormat(QImage::Format_RGB32);
+    const QRgb wall = image.pixel(image.width() / 2, image.height() / 2 + 30);
+    QVERIFY2(qRed(wall) > 100 && qGreen(wall) < 20, qPrintable(describe(wall)));
+    // The goal's middle is the wall; its upper front edge shows through it,
+    // the wall mixed with the goal's green.
+    const float half = view->markerHalfSize();
+    const QPoint middle = view->camera().project({0, 0, -3}, view->size()).toPoint();
+    QVERIFY2(near(image.pixel(middle), qRed(wall), qGreen(wall), qBlue(wall), 6), qPrintable(describe(image.pixel(middle))));
+    const QPoint edge = view->camera().project({0, half, -3 + half}, view->size()).toPoint();
+    bool shows = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QRgb p = image.pixel(edge + QPoint(dx, dy));
+            if (qGreen(p) > 60 && qRed(p) > 60)
+                shows = true;
+            // The picture stays opaque where it is seen through.
+            QCOMPARE(qAlpha(raw.pixel(edge + QPoint(dx, dy))), 255);
+        }
+    QVERIFY2(shows, qPrintable(describe(image.pixel(edge))));
+    // A click on it takes the wall while clicks select layers, the goal
+    // when they don't.
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), -1);
+    document_.clearSelection();
+    pane_->setClickSelectsLayers(false);
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
+    pane_->setClickSelectsLayers(true);
 }
 
 void PreviewPaneTest::theSelectionHasAColourOfItsOwn()
@@ -1086,6 +1203,42 @@ void PreviewPaneTest::withoutOpenGLThePaneSaysWhyAndListsProblems()
     QVERIFY(told);
     QTRY_VERIFY(pane.scene() && pane.scene()->problems.size() == 1);
     QTRY_COMPARE(pane.findChild<QListWidget*>()->count(), 1);
+}
+
+void PreviewPaneTest::theViewKeepsItsSizeAsMessagesComeAndGo()
+{
+    PreviewContent content = content_;
+    content.request.layers = {planeLayer(folder_, true)};
+    content.request.baseFolder = folder_;
+    showPane(content);
+    pane_->layout()->activate();
+    const QSize size = pane_->view()->size();
+    auto* problems = pane_->findChild<QListWidget*>();
+    QLabel* progress = labelNamed(*pane_, "Preview progress");
+    QVERIFY(problems && progress);
+    QVERIFY(!problems->isVisible());
+    // A layer that can't be read: its line comes, and goes with it.
+    LayerEntry missing = planeLayer(folder_, true);
+    missing.objPath = "gone.obj";
+    content.request.layers = {missing, planeLayer(folder_, true)};
+    showPane(content);
+    QVERIFY(problems->isVisible());
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    content.request.layers = {planeLayer(folder_, true)};
+    showPane(content);
+    QVERIFY(!problems->isVisible());
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    // The progress line, shown while files are read, and the figures'.
+    progress->setText("Reading files: 1 of 2");
+    progress->show();
+    labelNamed(*pane_, "Level figures")->clear();
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    progress->hide();
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
 }
 
 QTEST_MAIN(PreviewPaneTest)
