@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPainter>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
@@ -31,10 +31,9 @@
 namespace kes::editor {
 namespace {
 
-// The view's name: its plate's distance from the corner, and the room
-// round the text on it, in pixels.
+// The view's name: its plate's distance from the upper left corner, in
+// pixels.
 constexpr int kViewNameMargin = 6;
-constexpr int kViewNamePadding = 4;
 // How near the mouse must come to a handle to take it, in pixels on the
 // screen at the point looked at (a handle is drawn a little smaller).
 constexpr float kHandlePixels = 7;
@@ -60,8 +59,18 @@ QString pointText(const ScenePoint& p)
 
 } // namespace
 
-LevelView::LevelView(QWidget* parent) : QOpenGLWidget(parent), surfaces_(new SurfaceFinder(this))
+LevelView::LevelView(QWidget* parent)
+    : QOpenGLWidget(parent), surfaces_(new SurfaceFinder(this)), name_(new QLabel(this))
 {
+    // The view's name in its upper left corner: light on a dark plate, over
+    // any background; clicks go through it to the view.
+    name_->setAccessibleName(QStringLiteral("View name"));
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name_->setStyleSheet(QStringLiteral("QLabel { color: #f0f0f0; background: rgba(20, 20, 24, 170);"
+                                        " border-radius: 4px; padding: 2px 6px; font-weight: bold; }"));
+    name_->move(kViewNameMargin, kViewNameMargin);
+    showViewName();
+
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -265,9 +274,13 @@ void LevelView::setFrame(int frame, bool moving)
 
 void LevelView::setMode(ViewMode mode)
 {
-    if (mode == camera_.mode())
+    // The camera may have changed its mode itself (looking around turns a
+    // flat view into the perspective one): the name follows it then too.
+    const bool named = name_->text() == viewModeName(mode);
+    if (mode == camera_.mode() && named)
         return;
     camera_.setMode(mode);
+    showViewName();
     emit modeChanged(mode);
     update();
 }
@@ -325,6 +338,7 @@ void LevelView::viewFromStart()
         return;
     const ScenePoint d = startDirection(scene_->startRotation);
     camera_.lookFrom({scene_->start.x, scene_->start.y, scene_->start.z}, {d.x, d.y, d.z}, scene_->bounds);
+    showViewName();
     emit modeChanged(camera_.mode());
     update();
 }
@@ -614,10 +628,8 @@ void LevelView::paintGL()
         // A moment later, so that the window answers in between.
         QTimer::singleShot(10, this, qOverload<>(&LevelView::update));
     drawEditing();
-    drawViewName();
     // What is drawn see-through leaves the picture's alpha below 1, and the
     // window would show through it: the picture is opaque everywhere.
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -660,33 +672,15 @@ void LevelView::drawEditing()
     renderer_.drawTransient(axisSignTriangles(camera_.view(), size()), {}, pixels, PreviewRenderer::Depth::OnTop);
 }
 
-QFont LevelView::viewNameFont() const
-{
-    QFont bold = font();
-    bold.setBold(true);
-    return bold;
-}
-
 QRect LevelView::viewNameRect() const
 {
-    const QFontMetrics metrics(viewNameFont());
-    return {kViewNameMargin, kViewNameMargin, metrics.horizontalAdvance(viewName()) + 2 * kViewNamePadding,
-            metrics.height() + 2 * kViewNamePadding};
+    return name_->geometry();
 }
 
-void LevelView::drawViewName()
+void LevelView::showViewName()
 {
-    // Light on a dark plate, over any background.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(viewNameFont());
-    const QRect plate = viewNameRect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(20, 20, 24, 170));
-    painter.drawRoundedRect(plate, 4, 4);
-    painter.setPen(QColor(240, 240, 240));
-    painter.drawText(plate.adjusted(kViewNamePadding, kViewNamePadding, -kViewNamePadding, -kViewNamePadding),
-                     Qt::AlignLeft | Qt::AlignVCenter, viewName());
+    name_->setText(viewName());
+    name_->adjustSize();
 }
 
 QString viewModeName(ViewMode mode)

@@ -22,6 +22,8 @@
 #include "scene/scene.h"
 #include "scene/surface_picker.h"
 
+class QLabel;
+
 namespace kes::editor {
 
 class HandleTool;
@@ -102,7 +104,7 @@ public:
     ViewMode mode() const { return camera_.mode(); }
     // The name the view shows in its upper left corner: "Top", "Back"...
     QString viewName() const { return viewModeName(mode()); }
-    // Where the name stands, on its plate.
+    // Where the name stands, on its plate (a label over the view).
     QRect viewNameRect() const;
     // The grid's step, whether drags land on it and whether it is drawn.
     void setGrid(float step, bool snap, bool shown);
@@ -190,8 +192,7 @@ private:
     void endDrag(bool cancelled);
 
     void drawEditing();
-    void drawViewName();
-    QFont viewNameFont() const;
+    void showViewName();
 
     PreviewRenderer renderer_;
     PreviewCamera camera_;
@@ -200,6 +201,7 @@ private:
     LevelDocument* document_ = nullptr;
     ViewRequests requests_;
     SurfaceFinder* surfaces_;
+    QLabel* name_;
     int frame_ = 0;
     bool moving_ = false;
     bool framed_ = false;

@@ -66,7 +66,7 @@ inline constexpr float kDraftAlpha = 0.35f;
 inline constexpr float kDraftLayer[4] = {0.55f, 0.80f, 1.00f, kDraftAlpha};
 // How opaque a marker's edges show through the mesh that hides it.
 inline constexpr float kHiddenMarkerAlpha = 0.5f;
-// Editing: the grid, its axis lines (and the axis indicator's), the handles
+// Editing: the grid, its axis lines (and the axis sign's), the handles
 // and the handle under the mouse.
 inline constexpr float kGridLine[4] = {0.55f, 0.55f, 0.55f, 0.30f};
 inline constexpr float kGridMajor[4] = {0.65f, 0.65f, 0.65f, 0.60f};

@@ -63,7 +63,7 @@ public:
     void render(const QMatrix4x4& viewProjection, int frame, bool moving);
 
     // Draws vertices uploaded for this draw only (the grid, the handles, the
-    // axis indicator), after render(): `solids` as triangles, `lines` as line
+    // axis sign), after render(): `solids` as triangles, `lines` as line
     // pairs, blended by their alpha.
     enum class Depth {
         Tested,  // hidden behind the level
