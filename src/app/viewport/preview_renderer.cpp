@@ -505,11 +505,6 @@ void PreviewRenderer::render(const QMatrix4x4& viewProjection, int frame, bool m
 {
     const std::array<float, 3> background = scene_ ? scene_->background : std::array<float, 3>{};
     glClearColor(background[0], background[1], background[2], 1);
-    // Whatever drew last (the view's name is painted with QPainter), the
-    // whole picture and its depth are cleared.
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!initialized_ || !scene_)
         return;
