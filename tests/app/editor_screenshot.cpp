@@ -406,6 +406,16 @@ std::vector<Shot> shots()
                         QApplication::sendEvent(d.preview()->view(), &show);
                         d.document().clearSelection();
                     }});
+    // The example from the back (Ctrl+1): the view's name in its corner and
+    // the axis sign with x running to the left.
+    list.push_back({"view-orientation", "images/view-orientation.png",
+                    [](MainDialog& d) {
+                        kes::editor::LevelView* view = d.preview()->view();
+                        QKeyEvent back(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier);
+                        QApplication::sendEvent(view, &back);
+                        view->frameAll();
+                    },
+                    preview, [](MainDialog& d) { chooseView(d, kes::ViewMode::Perspective); }});
     list.push_back({"view-menu", "images/view-menu.png",
                     [](MainDialog& d) {
                         kes::editor::LevelView* view = d.preview()->view();

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -18,6 +20,7 @@
 
 #include "app/dialog_description.h"
 #include "app/main_dialog.h"
+#include "app/viewport/axis_sign.h"
 #include "app/viewport/preview_pane.h"
 #include "app/viewport/level_view.h"
 #include "app/viewport/scene_loader.h"
@@ -108,6 +111,14 @@ bool hasColour(QRgb pixel, const float* c, int tolerance)
     return near(pixel, qRound(c[0] * 255), qRound(c[1] * 255), qRound(c[2] * 255), tolerance);
 }
 
+// Whether `pixel` lies on the view's name or its axis sign, which every
+// view draws in its corners.
+bool onTheViewsSigns(const LevelView& view, QPoint pixel)
+{
+    const int sign = static_cast<int>(2 * (kAxisSignRadius + kAxisSignMargin));
+    return view.viewNameRect().contains(pixel) || QRect(0, view.height() - sign, sign, sign).contains(pixel);
+}
+
 } // namespace
 
 class PreviewPaneTest : public QObject {
@@ -124,6 +135,8 @@ private slots:
     void targetMarkersShowWhereTheirCoordinatesProject();
     void clickingAnObjectSelectsItsRow();
     void theViewFromStartIsNotHiddenByTheStartMarker();
+    void theAxisSignAndTheViewsNameReadOverAnyBackground();
+    void aMarkerBehindAWallShowsDimlyAndIsPickedWithoutLayers();
     void theSelectionHasAColourOfItsOwn();
     void keyFFramesTheSelectionOrTheWholeLevel();
     void unreadableLayersAreListedWithTheirReason();
@@ -142,6 +155,7 @@ private slots:
     void theEditorShowsThePaneBesideTheFormAndFollowsIt();
     void theEditorRepaintsTheViewOnlyForWhatItDrawsAndOnce();
     void withoutOpenGLThePaneSaysWhyAndListsProblems();
+    void theViewKeepsItsSizeAsMessagesComeAndGo();
 
 private:
     // A pane of 400 x 300 pixels showing `content`, once its files are read.
@@ -185,7 +199,8 @@ void PreviewPaneTest::showPane(const PreviewContent& content)
     const auto [draftLayer, draftTarget] = showIn(document_, content);
     if (!pane_) {
         pane_ = std::make_unique<PreviewPane>(document_);
-        pane_->resize(400, 340);
+        // Tall enough for a view of about 400 x 240 above the rows under it.
+        pane_->resize(400, 400);
         pane_->show();
         QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
         QVERIFY2(pane_->view(), "no OpenGL: run this test under xvfb-run");
@@ -256,11 +271,12 @@ void PreviewPaneTest::aCollisionOnlyLayerIsAWireframe()
     const QImage image = draw();
     QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     QVERIFY2(near(centre, 51, 102, 153), qPrintable(describe(centre)));
-    // Drawn, as edges only.
+    // Drawn, as edges only (the view's name and axis sign aside).
     int background = 0, other = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            (near(image.pixel(x, y), 51, 102, 153) ? background : other)++;
+            if (!onTheViewsSigns(*pane_->view(), {x, y}))
+                (near(image.pixel(x, y), 51, 102, 153) ? background : other)++;
     QVERIFY2(other > 100, qPrintable(QString::number(other)));
     QVERIFY2(background > 20 * other, qPrintable(QString::number(other)));
 }
@@ -321,15 +337,15 @@ void PreviewPaneTest::clickingAnObjectSelectsItsRow()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    // The camera looks from the -z side: the brake is in front of the plane.
-    content.request.targets = {{0, 0, 5, 0}, {3, 1, -2, 1}};
+    // The camera looks from the +z side: the brake is in front of the plane.
+    content.request.targets = {{0, 0, -5, 0}, {3, 1, 2, 1}};
     content.layerRows = 1;
     content.targetRows = 2;
     showPane(content);
     document_.clearSelection();
     LevelView* view = pane_->view();
     QTRY_VERIFY(!view->preparingSurfaces());
-    const QPoint target = view->camera().project({3, 1, -2}, view->size()).toPoint();
+    const QPoint target = view->camera().project({3, 1, 2}, view->size()).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, target);
     QCOMPARE(document_.selectedRow(LevelTable::Targets), 1);
     QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
@@ -345,13 +361,13 @@ void PreviewPaneTest::clickingAnObjectSelectsItsRow()
     QTest::mouseMove(view, aside + QPoint(40, 10));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, aside + QPoint(40, 10));
     QVERIFY(document_.selection() == before);
-    QVERIFY(view->camera().project({3, 1, -2}, view->size()).toPoint() != target);
+    QVERIFY(view->camera().project({3, 1, 2}, view->size()).toPoint() != target);
     // An entry being typed in a form is shown but is no row.
     content.targetRows = 1;
     showPane(content);
     QTest::keyClick(view, Qt::Key_F);
     QTRY_VERIFY(!view->preparingSurfaces());
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({3, 1, -2}, view->size()).toPoint());
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->camera().project({3, 1, 2}, view->size()).toPoint());
     QCOMPARE(document_.selectedRow(LevelTable::Targets), -1);
 }
 
@@ -359,8 +375,8 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    // Facing the plane (+z) from in front of it.
-    content.request.settings.startPosition = "0,0,-8,0,0,0";
+    // Facing the plane (-z) from in front of it.
+    content.request.settings.startPosition = "0,0,8,0,180,0";
     showPane(content);
     QTRY_VERIFY(pane_->scene()->hasStart);
     LevelView* view = pane_->view();
@@ -369,7 +385,7 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
     auto centre = [](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); };
     // From outside, the marker shows.
     auto markerPixel = [&](const QImage& image) {
-        const QPointF at = view->camera().project({0, 0, -7.9f}, view->size());
+        const QPointF at = view->camera().project({0, 0, 7.9f}, view->size());
         return image.pixel((at * image.width() / view->size().width()).toPoint());
     };
     QImage image = draw();
@@ -391,6 +407,128 @@ void PreviewPaneTest::theViewFromStartIsNotHiddenByTheStartMarker()
     view->frameAll();
     image = draw();
     QVERIFY2(isMarker(markerPixel(image)), qPrintable(describe(markerPixel(image))));
+}
+
+void PreviewPaneTest::theAxisSignAndTheViewsNameReadOverAnyBackground()
+{
+    // Backgrounds that match a line, a letter or the name, each in a view
+    // that shows two of the axes across the screen.
+    struct Case {
+        const char* background;
+        ViewMode mode;
+        std::vector<int> acrossTheScreen;
+    };
+    const Case cases[] = {
+        {"0,0,1", ViewMode::Top, {0, 2}},      // the blue of z
+        {"0,0,0", ViewMode::Front, {0, 1}},    // the sign's dark disc
+        {"1,1,1", ViewMode::Side, {2, 1}},     // the name's light letters
+        {"0.9,0.2,0.2", ViewMode::Back, {0, 1}}, // the red of x
+    };
+    const float* colours[3] = {overlay_colour::kAxisX, overlay_colour::kAxisY, overlay_colour::kAxisZ};
+    for (const Case& c : cases) {
+        PreviewContent content = content_;
+        content.request.settings.backgroundColor = c.background;
+        showPane(content);
+        LevelView* view = pane_->view();
+        view->setMode(c.mode);
+        const QImage image = draw();
+        const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+        const auto differs = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        };
+        // The sign: at least 40 pixels each way in the lower left corner.
+        QRect extent;
+        for (int y = image.height() - 120; y < image.height(); ++y)
+            for (int x = 0; x < 120; ++x)
+                if (differs(image.pixel(x, y), background) > 30)
+                    extent |= QRect(x, y, 1, 1);
+        QVERIFY2(extent.width() >= 40 && extent.height() >= 40,
+                 qPrintable(QString("%1: %2 x %3").arg(c.background).arg(extent.width()).arg(extent.height())));
+        const AxisSignLayout sign = axisSignLayout(view->camera().view(), view->size());
+        for (int axis : c.acrossTheScreen) {
+            const float* colour = colours[axis];
+            // The line in its colour, with a dark edge beside it that sets
+            // it off from any background.
+            const QPointF middle = (sign.centre + sign.ends[static_cast<std::size_t>(axis)]) / 2;
+            const QPointF along = sign.ends[static_cast<std::size_t>(axis)] - sign.centre;
+            const QPointF aside = QPointF(-along.y(), along.x()) / std::hypot(along.x(), along.y()) * 2.5;
+            const QRgb line = image.pixel(middle.toPoint());
+            const QRgb edge = image.pixel((middle + aside).toPoint());
+            QVERIFY2(hasColour(line, colour, 8), qPrintable(QString("%1, axis %2: %3").arg(c.background).arg(axis).arg(describe(line))));
+            QVERIFY2(differs(line, edge) > 150, qPrintable(describe(edge)));
+            // Its letter at the end, lighter than the line.
+            const QRgb letter = image.pixel(sign.letters[static_cast<std::size_t>(axis)].toPoint());
+            QVERIFY2(differs(letter, background) > 60 && differs(letter, edge) > 150,
+                     qPrintable(QString("%1, letter %2: %3").arg(c.background).arg(axis).arg(describe(letter))));
+            QVERIFY2(qRed(letter) >= qRound(colour[0] * 255) && qGreen(letter) >= qRound(colour[1] * 255)
+                         && qBlue(letter) >= qRound(colour[2] * 255) - 1,
+                     qPrintable(describe(letter)));
+        }
+        // The view's name in the upper left corner, a label over the
+        // picture: light text on a dark plate, so that one of them stands
+        // out from any background.
+        QCOMPARE(view->viewName(), viewModeName(c.mode));
+        QLabel* name = labelNamed(*view, "View name");
+        QVERIFY(name && name->isVisible());
+        QCOMPARE(name->text(), viewModeName(c.mode));
+        const QRect plate = view->viewNameRect();
+        QVERIFY(plate.width() > 20 && image.rect().contains(plate));
+        QImage shown = image;
+        {
+            QPainter painter(&shown);
+            name->render(&painter, plate.topLeft());
+        }
+        int light = 0, dark = 0;
+        for (int y = plate.top(); y <= plate.bottom(); ++y)
+            for (int x = plate.left(); x <= plate.right(); ++x) {
+                light += qGray(shown.pixel(x, y)) > 200 ? 1 : 0;
+                dark += qGray(shown.pixel(x, y)) < 120 ? 1 : 0;
+            }
+        QVERIFY2(light > 15 && dark > 15,
+                 qPrintable(QString("%1: %2 light, %3 dark").arg(c.background).arg(light).arg(dark)));
+    }
+}
+
+void PreviewPaneTest::aMarkerBehindAWallShowsDimlyAndIsPickedWithoutLayers()
+{
+    // The goal behind the red plane, as the first view looks (from +z).
+    PreviewContent content = content_;
+    content.request.layers = {planeLayer(folder_, true)};
+    content.request.targets = {{0, 0, -3, 0}};
+    showPane(content);
+    LevelView* view = pane_->view();
+    QTRY_VERIFY(!view->preparingSurfaces());
+    const QImage raw = pane_->view()->grabFramebuffer();
+    const QImage image = raw.convertToFormat(QImage::Format_RGB32);
+    const QRgb wall = image.pixel(image.width() / 2, image.height() / 2 + 30);
+    QVERIFY2(qRed(wall) > 100 && qGreen(wall) < 20, qPrintable(describe(wall)));
+    // The goal's middle is the wall; its upper front edge shows through it,
+    // the wall mixed with the goal's green.
+    const float half = view->markerHalfSize();
+    const QPoint middle = view->camera().project({0, 0, -3}, view->size()).toPoint();
+    QVERIFY2(near(image.pixel(middle), qRed(wall), qGreen(wall), qBlue(wall), 6), qPrintable(describe(image.pixel(middle))));
+    const QPoint edge = view->camera().project({0, half, -3 + half}, view->size()).toPoint();
+    bool shows = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QRgb p = image.pixel(edge + QPoint(dx, dy));
+            if (qGreen(p) > 60 && qRed(p) > 60)
+                shows = true;
+            // The picture stays opaque where it is seen through.
+            QCOMPARE(qAlpha(raw.pixel(edge + QPoint(dx, dy))), 255);
+        }
+    QVERIFY2(shows, qPrintable(describe(image.pixel(edge))));
+    // A click on it takes the wall while clicks select layers, the goal
+    // when they don't.
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), -1);
+    document_.clearSelection();
+    pane_->setClickSelectsLayers(false);
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QCOMPARE(document_.selectedRow(LevelTable::Targets), 0);
+    QCOMPARE(document_.selectedRow(LevelTable::Layers), -1);
+    pane_->setClickSelectsLayers(true);
 }
 
 void PreviewPaneTest::theSelectionHasAColourOfItsOwn()
@@ -421,7 +559,7 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
 {
     PreviewContent content = content_;
     content.request.layers = {planeLayer(folder_, true)};
-    content.request.targets = {{0, 0, -5, 0}, {30, 20, -40, 1}};
+    content.request.targets = {{0, 0, 5, 0}, {-30, 20, 40, 1}};
     content.layerRows = 1;
     content.targetRows = 2;
     content.selection.target = 1;
@@ -436,10 +574,10 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
     QTest::keyClick(view, Qt::Key_F);
     QImage image = draw();
     QVERIFY2(hasColour(centre(image), overlay_colour::kBrake, 6), qPrintable(describe(centre(image))));
-    const QPointF brake = view->camera().project({30, 20, -40}, size);
-    const QPointF brakeEdge = view->camera().project({30 + markerSize(pane_->scene()->bounds), 20, -40}, size);
+    const QPointF brake = view->camera().project({-30, 20, 40}, size);
+    const QPointF brakeEdge = view->camera().project({-30 + markerSize(pane_->scene()->bounds), 20, 40}, size);
     QVERIFY2(QLineF(brake, brakeEdge).length() > 10, qPrintable(QString::number(QLineF(brake, brakeEdge).length())));
-    QVERIFY(!inView({0, 0, -5}));
+    QVERIFY(!inView({0, 0, 5}));
 
     // The selected layer: all of it in view, the far brake not.
     content.selection = {0, -1};
@@ -448,14 +586,14 @@ void PreviewPaneTest::keyFFramesTheSelectionOrTheWholeLevel()
     QTest::keyClick(view, Qt::Key_F);
     for (const QVector3D corner : {QVector3D(-10, -10, 0), QVector3D(10, -10, 0), QVector3D(0, 10, 0)})
         QVERIFY(inView(corner));
-    QVERIFY(!inView({30, 20, -40}));
+    QVERIFY(!inView({-30, 20, 40}));
 
     // Nothing selected: the whole level.
     content.selection = {};
     showPane(content);
     QCoreApplication::processEvents();
     QTest::keyClick(view, Qt::Key_F);
-    QVERIFY(inView({30, 20, -40}) && inView({0, 0, -5}) && inView({-10, -10, 0}));
+    QVERIFY(inView({-30, 20, 40}) && inView({0, 0, 5}) && inView({-10, -10, 0}));
 
     // The pane frames the selection the document holds at the moment (a
     // double-click on a row), without waiting for the view to follow it.
@@ -718,8 +856,8 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
     PreviewContent content = content_;
     LayerEntry moving = planeLayer(folder_, true);
     moving.kind = static_cast<int>(LayerKind::Moving);
-    moving.speed = {30, 0, 0};
-    moving.frames = 1; // at its place, then 30 to the right, then back
+    moving.speed = {-30, 0, 0};
+    moving.frames = 1; // at its place, then 30 to the left, then back
     content.request.layers = {moving};
     content.layerRows = 1;
     content.selection.layer = 0;
@@ -735,7 +873,7 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
 
     LevelView* view = pane_->view();
     // Inside the triangle at rest, and the same point moved along.
-    const QVector3D atRest(0, -5, 0), moved(30, -5, 0);
+    const QVector3D atRest(0, -5, 0), moved(-30, -5, 0);
     auto pixelAt = [&](const QImage& image, const QVector3D& point) {
         const QPointF at = view->camera().project(point, view->size());
         return image.pixel((at * image.width() / view->size().width()).toPoint());
@@ -756,8 +894,8 @@ void PreviewPaneTest::motionPlaybackMovesLayersWhenAskedFor()
                     return true;
         return false;
     };
-    // On the left side of the layer's outline, beside the triangle.
-    const QVector3D outlineAtRest(-10, 5, 0), outlineMoved(20, 5, 0);
+    // On the right side of the layer's outline, beside the triangle.
+    const QVector3D outlineAtRest(10, 5, 0), outlineMoved(-20, 5, 0);
 
     pane_->setShowsMotion(true);
     QCOMPARE(counter->text(), QString("Frame 1 / 2"));
@@ -1075,6 +1213,42 @@ void PreviewPaneTest::withoutOpenGLThePaneSaysWhyAndListsProblems()
     QVERIFY(told);
     QTRY_VERIFY(pane.scene() && pane.scene()->problems.size() == 1);
     QTRY_COMPARE(pane.findChild<QListWidget*>()->count(), 1);
+}
+
+void PreviewPaneTest::theViewKeepsItsSizeAsMessagesComeAndGo()
+{
+    PreviewContent content = content_;
+    content.request.layers = {planeLayer(folder_, true)};
+    content.request.baseFolder = folder_;
+    showPane(content);
+    pane_->layout()->activate();
+    const QSize size = pane_->view()->size();
+    auto* problems = pane_->findChild<QListWidget*>();
+    QLabel* progress = labelNamed(*pane_, "Preview progress");
+    QVERIFY(problems && progress);
+    QVERIFY(!problems->isVisible());
+    // A layer that can't be read: its line comes, and goes with it.
+    LayerEntry missing = planeLayer(folder_, true);
+    missing.objPath = "gone.obj";
+    content.request.layers = {missing, planeLayer(folder_, true)};
+    showPane(content);
+    QVERIFY(problems->isVisible());
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    content.request.layers = {planeLayer(folder_, true)};
+    showPane(content);
+    QVERIFY(!problems->isVisible());
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    // The progress line, shown while files are read, and the figures'.
+    progress->setText("Reading files: 1 of 2");
+    progress->show();
+    labelNamed(*pane_, "Level figures")->clear();
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
+    progress->hide();
+    pane_->layout()->activate();
+    QCOMPARE(pane_->view()->size(), size);
 }
 
 QTEST_MAIN(PreviewPaneTest)

@@ -80,6 +80,9 @@ private slots:
     void init();
     void cleanup();
     void viewButtonsAndKeysChooseTheView();
+    void everyViewHasItsNameKeyAndSide();
+    void theBackViewEditsTheFrontPlaneMirrored();
+    void theFirstViewLooksFromTheFrontRightAndAbove();
     void theGridSizeAndSnappingAreRemembered();
     void dragsMoveATargetOnTheGridInTopView_data();
     void dragsMoveATargetOnTheGridInTopView();
@@ -242,6 +245,109 @@ void ViewEditingTest::viewButtonsAndKeysChooseTheView()
     QTest::mouseMove(view(), QPoint(90, 50));
     QTest::mouseRelease(view(), Qt::MiddleButton, {}, QPoint(90, 50));
     QVERIFY(pixelOf({0, 0, -5}).x() > before.x() + 30);
+}
+
+void ViewEditingTest::everyViewHasItsNameKeyAndSide()
+{
+    // Each view's key, its name in the corner, its button (none for the
+    // views from the opposite side), where its eye stands from the point
+    // looked at, and which way +x and +y or +z run on the screen.
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ViewMode mode;
+        const char* name;
+        const char* button;
+        QVector3D eyeSide;
+        ScenePoint screenRight; // runs to the right on the screen
+        ScenePoint screenUp;    // runs up the screen
+    };
+    const Case cases[] = {
+        {Qt::Key_7, Qt::NoModifier, ViewMode::Top, "Top", "Top view", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {Qt::Key_7, Qt::ControlModifier, ViewMode::Bottom, "Bottom", nullptr, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {Qt::Key_1, Qt::NoModifier, ViewMode::Front, "Front", "Front view", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {Qt::Key_1, Qt::ControlModifier, ViewMode::Back, "Back", nullptr, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {Qt::Key_3, Qt::NoModifier, ViewMode::Side, "Side", "Side view", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {Qt::Key_3, Qt::ControlModifier, ViewMode::Left, "Left", nullptr, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {Qt::Key_5, Qt::NoModifier, ViewMode::Perspective, "Perspective", "Perspective view", {}, {1, 0, 0}, {0, 1, 0}},
+    };
+    QCOMPARE(view()->viewName(), QString("Perspective"));
+    for (const Case& c : cases) {
+        QTest::keyClick(view(), c.key, c.modifiers);
+        QCOMPARE(view()->mode(), c.mode);
+        QCOMPARE(view()->viewName(), QString(c.name));
+        int pressed = 0;
+        for (auto* button : dialog_->dialog.preview()->findChildren<QAbstractButton*>())
+            if (button->accessibleName().endsWith(" view") && button->isChecked()) {
+                ++pressed;
+                QCOMPARE(button->accessibleName(), QString(c.button));
+            }
+        QCOMPARE(pressed, c.button ? 1 : 0);
+        const QVector3D fromTarget = view()->camera().eye() - view()->camera().target();
+        if (!c.eyeSide.isNull())
+            QVERIFY2(QVector3D::dotProduct(fromTarget.normalized(), c.eyeSide) > 0.999f, c.name);
+        const QPoint origin = pixelOf({0, 0, 0});
+        QVERIFY2(pixelOf(c.screenRight * 5).x() > origin.x() + 20, c.name);
+        QVERIFY2(pixelOf(c.screenUp * 5).y() < origin.y() - 20, c.name);
+    }
+    // The key without Ctrl goes back to the view's own side.
+    QTest::keyClick(view(), Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_1);
+    QCOMPARE(view()->mode(), ViewMode::Front);
+}
+
+void ViewEditingTest::theBackViewEditsTheFrontPlaneMirrored()
+{
+    // The same drag and arrow key in Front and in Back: x and y move, z
+    // stays; to the right on the screen is +x in Front and -x in Back.
+    MainDialog& dialog = dialog_->dialog;
+    const LevelDocument& document = dialog.document();
+    dialog.preview()->setGridStep(0.5f);
+    const TargetEntry before{3, kFloor, -2, 0};
+    float frontMoved = 0;
+    for (const bool back : {false, true}) {
+        QTest::keyClick(view(), Qt::Key_1, back ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(view()->mode(), back ? ViewMode::Back : ViewMode::Front);
+        waitForTheScene();
+        QTRY_VERIFY(!view()->preparingSurfaces());
+        const QPoint from = pixelOf({3, kFloor, -2});
+        drag(from, from + QPoint(60, -45));
+        const TargetEntry moved = document.targets().at(0);
+        QCOMPARE(moved.z, -2.0f);
+        QVERIFY(moved.y > kFloor); // up the screen is up in both
+        const float dx = moved.x - 3;
+        QVERIFY2(back ? dx < -1 : dx > 1, qPrintable(QString::number(dx)));
+        if (back)
+            QVERIFY2(std::fabs(dx + frontMoved) <= 0.5f, qPrintable(QString("%1 %2").arg(dx).arg(frontMoved)));
+        frontMoved = dx;
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.targets().at(0), before);
+        // The arrow key to the right: a step along the screen's right.
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_Right);
+        QCOMPARE(document.targets().at(0), (TargetEntry{back ? 2.5f : 3.5f, kFloor, -2, 0}));
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.targets().at(0), before);
+    }
+}
+
+void ViewEditingTest::theFirstViewLooksFromTheFrontRightAndAbove()
+{
+    // As 3D tools first show a scene: from the +z side, a little to the
+    // right and above, so x runs to the right and y up the screen, and the
+    // eye looks down a little.
+    QCOMPARE(view()->mode(), ViewMode::Perspective);
+    const QVector3D look = (view()->camera().target() - view()->camera().eye()).normalized();
+    QVERIFY2(look.z() < -0.7f, qPrintable(QString::number(look.z())));
+    QVERIFY2(look.x() < 0 && look.x() > -0.6f, qPrintable(QString::number(look.x())));
+    QVERIFY2(look.y() < -0.2f && look.y() > -0.8f, qPrintable(QString::number(look.y())));
+    const QPointF centre = view()->camera().project(view()->camera().target(), view()->size());
+    const QVector3D target = view()->camera().target();
+    const float reach = view()->camera().distance() * 0.2f;
+    const QPointF right = view()->camera().project(target + QVector3D(reach, 0, 0), view()->size());
+    const QPointF up = view()->camera().project(target + QVector3D(0, reach, 0), view()->size());
+    QVERIFY(right.x() > centre.x() + 20 && std::fabs(right.y() - centre.y()) < right.x() - centre.x());
+    QVERIFY(up.y() < centre.y() - 20);
 }
 
 void ViewEditingTest::theGridSizeAndSnappingAreRemembered()
@@ -416,8 +522,8 @@ void ViewEditingTest::theRightClickMenuPlacesThingsOnTheSurface()
     QCOMPARE(document.targets().at(2).kind, 1);
     // Beyond the floor: on the grid plane y = 0, on the grid.
     waitForTheScene();
-    chooseFromMenu(pixelOf({25.2f, 0, 3.1f}), "Set start position here");
-    QCOMPARE(textOf(dialog, kStartPosition), QString("25.0000,0.0000,3.0000,0.0,30.0,0.0"));
+    chooseFromMenu(pixelOf({-25.2f, 0, -3.1f}), "Set start position here");
+    QCOMPARE(textOf(dialog, kStartPosition), QString("-25.0000,0.0000,-3.0000,0.0,30.0,0.0"));
     QCOMPARE(document.undoStack().undoText(), QString("Set Start Position"));
     QCOMPARE(document.undoStack().count(), steps + 3);
 }

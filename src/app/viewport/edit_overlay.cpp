@@ -102,18 +102,6 @@ OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std
     return out;
 }
 
-std::vector<OverlayVertex> axisIndicator()
-{
-    std::vector<OverlayVertex> out;
-    for (int axis = 0; axis < 3; ++axis) {
-        ScenePoint end{};
-        setAxis(end, axis, 1);
-        put(out, {0, 0, 0}, axisColour(axis));
-        put(out, end, axisColour(axis));
-    }
-    return out;
-}
-
 std::vector<OverlayVertex> lockLines(const ScenePoint& point, const AxisLock& lock, float halfLength)
 {
     std::vector<OverlayVertex> out;

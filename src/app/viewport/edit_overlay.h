@@ -1,6 +1,6 @@
 // What the view draws for editing besides the level's own overlay: the grid,
 // the handles of the selection with the one under the mouse highlighted, and
-// the small axis indicator in a corner.
+// the axis sign in a corner (axis_sign.h).
 #pragma once
 
 #include <optional>
@@ -31,10 +31,6 @@ std::vector<OverlayVertex> gridLines(ViewMode mode, const ScenePoint& centre, fl
 // outlined when hovered.
 OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std::optional<EditHandle>& hovered,
                                float size, float markerSize);
-
-// The axis indicator: three lines of length 1 from the origin, for a corner
-// viewport of its own.
-std::vector<OverlayVertex> axisIndicator();
 
 // The line of a move's lock through `point`, `halfLength` each way, in its
 // axis's colour; a plane's lock, the lines of the plane's two axes.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "app/viewport/axis_sign.h"
 #include "app/viewport/edit_overlay.h"
 #include "app/viewport/surface_finder.h"
 #include "app/viewport/tools/camera_tool.h"
@@ -29,8 +31,9 @@
 namespace kes::editor {
 namespace {
 
-// The side of the axis indicator in the view's lower left corner, in pixels.
-constexpr int kAxisIndicatorSide = 56;
+// The view's name: its plate's distance from the upper left corner, in
+// pixels.
+constexpr int kViewNameMargin = 6;
 // How near the mouse must come to a handle to take it, in pixels on the
 // screen at the point looked at (a handle is drawn a little smaller).
 constexpr float kHandlePixels = 7;
@@ -58,8 +61,18 @@ QString pointText(const ScenePoint& p)
 
 } // namespace
 
-LevelView::LevelView(QWidget* parent) : QOpenGLWidget(parent), surfaces_(new SurfaceFinder(this))
+LevelView::LevelView(QWidget* parent)
+    : QOpenGLWidget(parent), surfaces_(new SurfaceFinder(this)), name_(new QLabel(this))
 {
+    // The view's name in its upper left corner: light on a dark plate, over
+    // any background; clicks go through it to the view.
+    name_->setAccessibleName(QStringLiteral("View name"));
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name_->setStyleSheet(QStringLiteral("QLabel { color: #f0f0f0; background: rgba(20, 20, 24, 170);"
+                                        " border-radius: 4px; padding: 2px 6px; font-weight: bold; }"));
+    name_->move(kViewNameMargin, kViewNameMargin);
+    showViewName();
+
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -286,9 +299,13 @@ void LevelView::setFrame(int frame, bool moving)
 
 void LevelView::setMode(ViewMode mode)
 {
-    if (mode == camera_.mode())
+    // The camera may have changed its mode itself (looking around turns a
+    // flat view into the perspective one): the name follows it then too.
+    const bool named = name_->text() == viewModeName(mode);
+    if (mode == camera_.mode() && named)
         return;
     camera_.setMode(mode);
+    showViewName();
     emit modeChanged(mode);
     update();
 }
@@ -346,6 +363,7 @@ void LevelView::viewFromStart()
         return;
     const ScenePoint d = startDirection(scene_->startRotation);
     camera_.lookFrom({scene_->start.x, scene_->start.y, scene_->start.z}, {d.x, d.y, d.z}, scene_->bounds);
+    showViewName();
     emit modeChanged(camera_.mode());
     update();
 }
@@ -771,15 +789,34 @@ void LevelView::drawEditing()
         }
     }
     // The axes as the camera turns them, in the lower left corner.
-    const qreal ratio = devicePixelRatioF();
-    const int side = static_cast<int>(kAxisIndicatorSide * ratio);
-    glViewport(0, 0, side, side);
-    QMatrix4x4 turn = camera_.view();
-    turn.setColumn(3, QVector4D(0, 0, 0, 1));
-    QMatrix4x4 fit;
-    fit.ortho(-1.3f, 1.3f, -1.3f, 1.3f, -2, 2);
-    renderer_.drawTransient({}, axisIndicator(), fit * turn, PreviewRenderer::Depth::OnTop);
-    glViewport(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    QMatrix4x4 pixels;
+    pixels.ortho(0, static_cast<float>(width()), static_cast<float>(height()), 0, -1, 1);
+    renderer_.drawTransient(axisSignTriangles(camera_.view(), size()), {}, pixels, PreviewRenderer::Depth::OnTop);
+}
+
+QRect LevelView::viewNameRect() const
+{
+    return name_->geometry();
+}
+
+void LevelView::showViewName()
+{
+    name_->setText(viewName());
+    name_->adjustSize();
+}
+
+QString viewModeName(ViewMode mode)
+{
+    switch (mode) {
+    case ViewMode::Perspective: return QStringLiteral("Perspective");
+    case ViewMode::Top: return QStringLiteral("Top");
+    case ViewMode::Front: return QStringLiteral("Front");
+    case ViewMode::Side: return QStringLiteral("Side");
+    case ViewMode::Back: return QStringLiteral("Back");
+    case ViewMode::Left: return QStringLiteral("Left");
+    case ViewMode::Bottom: return QStringLiteral("Bottom");
+    }
+    return {};
 }
 
 } // namespace kes::editor

@@ -24,6 +24,8 @@
 #include "scene/scene.h"
 #include "scene/surface_picker.h"
 
+class QLabel;
+
 namespace kes::editor {
 
 class HandleTool;
@@ -36,6 +38,10 @@ struct ViewInput;
 // The verbs the view's keys ask for: Delete (or Backspace), Ctrl+D (and
 // Shift+D), Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A.
 enum class ViewVerb { Delete, Duplicate, Copy, Cut, Paste, SelectAll };
+
+// The name of a view as the view shows it: "Perspective", "Top", "Front",
+// "Side", "Bottom", "Back", "Left".
+QString viewModeName(ViewMode mode);
 
 // What the view asks of the editor around it; by default it asks the
 // document directly.
@@ -107,9 +113,14 @@ public:
     int frame() const { return frame_; }
     bool moving() const { return moving_; }
 
-    // Perspective, Top, Front or Side (keys 5, 7, 1 and 3).
+    // Perspective, Top, Front or Side (keys 5, 7, 1 and 3), or Bottom, Back
+    // or Left (Ctrl+7, Ctrl+1, Ctrl+3).
     void setMode(ViewMode mode);
     ViewMode mode() const { return camera_.mode(); }
+    // The name the view shows in its upper left corner: "Top", "Back"...
+    QString viewName() const { return viewModeName(mode()); }
+    // Where the name stands, on its plate (a label over the view).
+    QRect viewNameRect() const;
     // The grid's step, whether drags land on it and whether it is drawn.
     void setGrid(float step, bool snap, bool shown);
     float gridStep() const { return gridStep_; }
@@ -209,6 +220,7 @@ private:
     void dragStep(const ViewPointer& pointer);
 
     void drawEditing();
+    void showViewName();
 
     PreviewRenderer renderer_;
     PreviewCamera camera_;
@@ -217,6 +229,7 @@ private:
     LevelDocument* document_ = nullptr;
     ViewRequests requests_;
     SurfaceFinder* surfaces_;
+    QLabel* name_;
     int frame_ = 0;
     bool moving_ = false;
     bool framed_ = false;

@@ -65,6 +65,12 @@ void startMarker(OverlayGeometry& out, const Scene& scene, float size)
         put(out.solids, b[k], overlay_colour::kStart);
     put(out.lines, scene.start, overlay_colour::kStart);
     put(out.lines, scene.start + up * (size * 2.5f), overlay_colour::kStart);
+    // Its edges, dim, where a wall hides it.
+    const float dim[4] = {overlay_colour::kStart[0], overlay_colour::kStart[1], overlay_colour::kStart[2],
+                          overlay_colour::kHiddenMarkerAlpha};
+    for (int i = 0; i < 4; ++i)
+        for (const P& p : {b[i], b[(i + 1) % 4], b[i], tip})
+            put(out.hiddenOutlines, p, dim);
 }
 
 // How far from the start an eye sees the start marker as less than about a
@@ -127,6 +133,8 @@ OverlayGeometry buildOverlay(const Scene& scene, const PreviewSelection& selecti
             continue;
         }
         boxFaces(out.solids, targetMarker(target.position, size), colour);
+        const float dim[4] = {colour[0], colour[1], colour[2], overlay_colour::kHiddenMarkerAlpha};
+        boxEdges(out.hiddenOutlines, targetMarker(target.position, size), dim);
         if (selection.hasTarget(static_cast<int>(i)))
             boxEdges(out.lines, targetMarker(target.position, size * 1.6f), overlay_colour::kSelection);
     }

@@ -36,6 +36,9 @@ struct OverlayGeometry {
     // Line pairs: the selected layer's outline, which goes where the layer
     // is drawn.
     std::vector<OverlayVertex> selectedLayer;
+    // Line pairs: the markers' edges, dim, drawn only where a mesh hides
+    // them, so a target or the start behind a wall still shows.
+    std::vector<OverlayVertex> hiddenOutlines;
 };
 
 // The colours the preview uses. The selection's is used by nothing else, so
@@ -61,7 +64,9 @@ inline constexpr float kSelection[4] = {1, 1, 1, 1};
 // mesh.
 inline constexpr float kDraftAlpha = 0.35f;
 inline constexpr float kDraftLayer[4] = {0.55f, 0.80f, 1.00f, kDraftAlpha};
-// Editing: the grid, its axis lines (and the axis indicator's), the handles
+// How opaque a marker's edges show through the mesh that hides it.
+inline constexpr float kHiddenMarkerAlpha = 0.5f;
+// Editing: the grid, its axis lines (and the axis sign's), the handles
 // and the handle under the mouse.
 inline constexpr float kGridLine[4] = {0.55f, 0.55f, 0.55f, 0.30f};
 inline constexpr float kGridMajor[4] = {0.65f, 0.65f, 0.65f, 0.60f};

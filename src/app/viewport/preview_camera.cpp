@@ -16,8 +16,8 @@ void PreviewCamera::frame(const SceneBox& bounds, const QSize& viewport, const S
     const ScenePoint c = bounds.centre();
     target_ = {c.x, c.y, c.z};
     sceneSize_ = std::max(scene.diagonal(), 0.001f);
-    yawDegrees_ = 200;
-    pitchDegrees_ = 30;
+    yawDegrees_ = kFirstYawDegrees;
+    pitchDegrees_ = kFirstPitchDegrees;
     // The nearest distance at which every corner of the bounds is in view.
     distance_ = 1;
     const QMatrix4x4 orientation = view(); // at distance 1: only its axes matter here
@@ -105,17 +105,28 @@ void PreviewCamera::pan(const QPointF& pixels, const QSize& viewport)
 void PreviewCamera::axes(QVector3D& right, QVector3D& up, QVector3D& back) const
 {
     // As a 3D tool shows a mesh exported with y up and -z forward from its
-    // top, front and right views: never mirrored, x to the right in the top
-    // and front views, y up in the front and side views.
+    // top, front and right views: x to the right in the top and front views,
+    // y up in the front and side views. Each opposite view turns its own
+    // half round: the screen's right is mirrored, up stays (for Bottom, up
+    // is +z, as Top's is -z).
     switch (mode_) {
     case ViewMode::Top:
         right = {1, 0, 0}, up = {0, 0, -1}, back = {0, 1, 0};
         return;
+    case ViewMode::Bottom:
+        right = {1, 0, 0}, up = {0, 0, 1}, back = {0, -1, 0};
+        return;
     case ViewMode::Front:
         right = {1, 0, 0}, up = {0, 1, 0}, back = {0, 0, 1};
         return;
+    case ViewMode::Back:
+        right = {-1, 0, 0}, up = {0, 1, 0}, back = {0, 0, -1};
+        return;
     case ViewMode::Side:
         right = {0, 0, -1}, up = {0, 1, 0}, back = {1, 0, 0};
+        return;
+    case ViewMode::Left:
+        right = {0, 0, 1}, up = {0, 1, 0}, back = {-1, 0, 0};
         return;
     case ViewMode::Perspective:
         break;

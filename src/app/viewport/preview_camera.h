@@ -5,7 +5,11 @@
 // their top, front and right views):
 //   Top    looks down y from above, x to the right and -z up the screen;
 //   Front  looks along -z (from the +z side), x to the right and y up;
-//   Side   looks along -x (from the +x side), -z to the right and y up.
+//   Side   looks along -x (from the +x side), -z to the right and y up;
+// and from the opposite sides, the screen's right turned round:
+//   Bottom looks up y from below, x to the right and +z up the screen;
+//   Back   looks along +z (from the -z side), -x to the right and y up;
+//   Left   looks along +x (from the -x side), +z to the right and y up.
 #pragma once
 
 #include <QMatrix4x4>
@@ -30,8 +34,10 @@ public:
     void setMode(ViewMode mode) { mode_ = mode; }
     bool orthographic() const { return mode_ != ViewMode::Perspective; }
 
-    // Looks at the whole of `bounds` from above and behind (the -z side), as
-    // near as a viewport of this shape allows.
+    // Looks at the whole of `bounds` as near as a viewport of this shape
+    // allows; in perspective as 3D tools first look at a scene: from the
+    // front (the +z side), a little to the right and above, so x runs to the
+    // right on the screen and the eye looks down a little.
     void frame(const SceneBox& bounds, const QSize& viewport) { frame(bounds, viewport, bounds); }
     // The same for a part of the scene: `scene`, all of it, keeps its size
     // for the clipping planes and the zoom.
@@ -84,8 +90,12 @@ private:
     ViewMode mode_ = ViewMode::Perspective;
     QVector3D target_{0, 0, 0};
     float distance_ = 10;
-    float yawDegrees_ = 200;
-    float pitchDegrees_ = 30;
+    // The eye's direction from the point looked at: turned from +z towards
+    // +x, and raised above the ground.
+    static constexpr float kFirstYawDegrees = 20;
+    static constexpr float kFirstPitchDegrees = 30;
+    float yawDegrees_ = kFirstYawDegrees;
+    float pitchDegrees_ = kFirstPitchDegrees;
     float sceneSize_ = 10;
     static constexpr float kFieldOfViewDegrees = 45;
 };

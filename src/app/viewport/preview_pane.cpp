@@ -36,6 +36,9 @@ constexpr int kFrameMilliseconds = 40;
 // one of 2048 takes no frame more than a few tens of milliseconds on a
 // software renderer. The view is seldom wider than that.
 constexpr int kLargestPreviewTexture = 2048;
+// The lines the problems' list under the view has room for, whether or not
+// it lists anything; more scroll.
+constexpr int kProblemLinesShown = 3;
 
 // Where the grid's choices are remembered.
 const QString kGridSizeKey = QStringLiteral("view/gridSize");
@@ -215,15 +218,6 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     grid->addWidget(clickSelectsLayers_);
     grid->addSpacing(8);
     grid->addWidget(pointer_, 1);
-    // The level's figures: triangles, texture bytes, the level file's size
-    // at least; from what the scene holds, reading no file. A long line
-    // never widens the pane.
-    figures_->setAccessibleName(QStringLiteral("Level figures"));
-    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    figures_->setTextFormat(Qt::RichText);
-    figures_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(figures_, 1);
     {
         const QSettings settings;
         const float remembered = settings.value(kGridSizeKey, static_cast<double>(kDefaultGridSize)).toFloat();
@@ -246,9 +240,16 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
         view_->setDocument(&document_);
         connect(views_, &QButtonGroup::idClicked, this,
                 [this](int mode) { view_->setMode(static_cast<ViewMode>(mode)); });
+        // An opposite view (Back, Left, Bottom; Ctrl and a key) has no
+        // button: none is pressed, and the view's corner names it.
         connect(view_, &LevelView::modeChanged, this, [this](ViewMode mode) {
-            if (QAbstractButton* button = views_->button(static_cast<int>(mode)))
+            if (QAbstractButton* button = views_->button(static_cast<int>(mode))) {
                 button->setChecked(true);
+            } else if (QAbstractButton* pressed = views_->checkedButton()) {
+                views_->setExclusive(false);
+                pressed->setChecked(false);
+                views_->setExclusive(true);
+            }
         });
         connect(view_, &LevelView::gridStepRequested, this, [this](int steps) {
             gridSize_->setCurrentIndex(std::clamp(gridSize_->currentIndex() + steps, 0, gridSize_->count() - 1));
@@ -270,23 +271,35 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     layout->addWidget(cannotDraw_, view_ ? 0 : 1);
     layout->addLayout(grid);
     layout->addLayout(playback);
-    // The level's figures: triangles, texture bytes, the level file's size
-    // at least; from what the scene holds, reading no file.
+    // Under the view, rows that keep their height whatever they say, so
+    // that the view never changes size as messages come and go: the
+    // progress while files are read and the level's figures (triangles,
+    // texture bytes, the level file's size at least; from what the scene
+    // holds, reading no file) share one line; the problems' list keeps its
+    // room when it has nothing to list. A long line never widens the pane.
+    auto* status = new QHBoxLayout;
+    progress_->setAccessibleName(QStringLiteral("Preview progress"));
     figures_->setAccessibleName(QStringLiteral("Level figures"));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Its line is there before the first figures, so the view never jumps.
-    // nor does a long line widen the pane.
-    figures_->setFixedHeight(figures_->sizeHint().height() > 0 ? std::max(figures_->sizeHint().height(),
-                                                                            figures_->fontMetrics().height())
-                                                               : figures_->fontMetrics().height());
-    figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(figures_);
-    progress_->setAccessibleName(QStringLiteral("Preview progress"));
+    figures_->setTextFormat(Qt::RichText);
+    figures_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* line : {progress_, figures_}) {
+        line->setFixedHeight(line->fontMetrics().height());
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        status->addWidget(line, 1);
+    }
+    QSizePolicy keepRoom = progress_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepRoom);
     progress_->hide();
-    layout->addWidget(progress_);
+    layout->addLayout(status);
     problems_->setAccessibleName(QStringLiteral("Preview problems"));
-    problems_->setMaximumHeight(90);
     problems_->setFocusPolicy(Qt::NoFocus);
+    problems_->setFixedHeight(kProblemLinesShown * (problems_->fontMetrics().height() + 2)
+                              + 2 * problems_->frameWidth() + 4);
+    keepRoom = problems_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    problems_->setSizePolicy(keepRoom);
     problems_->hide();
     layout->addWidget(problems_);
 

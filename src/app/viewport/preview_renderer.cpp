@@ -312,11 +312,13 @@ void PreviewRenderer::uploadOverlay(const OverlayGeometry& overlay)
 {
     std::vector<OverlayVertex> all;
     all.reserve(overlay.solids.size() + overlay.lines.size() + overlay.translucent.size()
-                + overlay.selectedLayer.size());
+                + overlay.selectedLayer.size() + overlay.hiddenOutlines.size());
     all.insert(all.end(), overlay.solids.begin(), overlay.solids.end());
     all.insert(all.end(), overlay.lines.begin(), overlay.lines.end());
     all.insert(all.end(), overlay.translucent.begin(), overlay.translucent.end());
     all.insert(all.end(), overlay.selectedLayer.begin(), overlay.selectedLayer.end());
+    all.insert(all.end(), overlay.hiddenOutlines.begin(), overlay.hiddenOutlines.end());
+    hiddenOutlineCount_ = static_cast<int>(overlay.hiddenOutlines.size());
     solidCount_ = static_cast<int>(overlay.solids.size());
     lineCount_ = static_cast<int>(overlay.lines.size());
     translucentCount_ = static_cast<int>(overlay.translucent.size());
@@ -541,6 +543,25 @@ void PreviewRenderer::renderOverlay(const QMatrix4x4& viewProjection, int frame,
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+
+    // The markers' edges, dim, where the meshes alone stand nearer: drawn
+    // before the markers themselves, so that their own faces never hide
+    // their back edges.
+    if (hiddenOutlineCount_ > 0) {
+        lineProgram_->bind();
+        lineProgram_->setUniformValue("viewProjection", viewProjection);
+        lineProgram_->setUniformValue("offset", QVector3D());
+        glBindVertexArray(overlayVao_);
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_LINES, solidCount_ + lineCount_ + translucentCount_ + selectedLayerCount_,
+                     hiddenOutlineCount_);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+    }
 
     // The selected layers once more, tinted, where they are the nearest:
     // the same triangles at the same depth as in the image. The one the

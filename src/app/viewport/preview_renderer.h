@@ -63,7 +63,7 @@ public:
     void render(const QMatrix4x4& viewProjection, int frame, bool moving);
 
     // Draws vertices uploaded for this draw only (the grid, the handles, the
-    // axis indicator), after render(): `solids` as triangles, `lines` as line
+    // axis sign), after render(): `solids` as triangles, `lines` as line
     // pairs, blended by their alpha.
     enum class Depth {
         Tested,  // hidden behind the level
@@ -162,8 +162,8 @@ private:
     // viewport starts at `origin`.
     void showMeshImage(const QPoint& origin);
     void releaseMeshImage();
-    // Everything drawn over the meshes: the selected layer's tint, the
-    // markers, outlines and arrows, then the see-through parts (trigger
+    // Everything drawn over the meshes: the markers' edges dim where a mesh
+    // hides them, the selected layer's tint, the markers, outlines and arrows, then the see-through parts (trigger
     // areas, motion ends, the form's entry). Depth-tested against the
     // meshes.
     void renderOverlay(const QMatrix4x4& viewProjection, int frame, bool moving);
@@ -187,6 +187,7 @@ private:
     int lineCount_ = 0;
     int translucentCount_ = 0;
     int selectedLayerCount_ = 0;
+    int hiddenOutlineCount_ = 0;
     std::size_t uploadedBytes_ = 0;
     bool texturesPending_ = false;
     int meshPasses_ = 0;

@@ -12,6 +12,7 @@
 #include "scene/scene_picking.h"
 #include "scene/scene_vector.h"
 #include "scene/snapping.h"
+#include "scene/view_mode.h"
 
 namespace kes::editor {
 
@@ -127,11 +128,11 @@ bool MarkerTool::nudge(int key)
         return false;
     // Left and right along the level's axis nearest the screen's right;
     // up and down along the one nearest "away from the eye" (up the screen
-    // in the top view); Page Up and Page Down along y.
+    // in the top and bottom views); Page Up and Page Down along y.
     const QMatrix4x4 view = view_.camera().view();
     const ScenePoint right{view(0, 0), 0, view(0, 2)};
     ScenePoint away{-view(2, 0), 0, -view(2, 2)};
-    if (view_.mode() == ViewMode::Top)
+    if (view_.camera().orthographic() && viewAcrossAxis(view_.mode()) == 1)
         away = {view(1, 0), 0, view(1, 2)}; // up the screen
     const auto nearestAxis = [](const ScenePoint& d, int& axis, float& sign) {
         axis = std::fabs(d.x) >= std::fabs(d.z) ? 0 : 2;

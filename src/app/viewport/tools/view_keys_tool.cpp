@@ -26,6 +26,15 @@ bool ViewKeysTool::key(const QKeyEvent& event)
         view_.isolateSelectedLayers();
         return true;
     }
+    if (modifiers == Qt::ControlModifier) {
+        // From the opposite side: Ctrl+1 Back, Ctrl+3 Left, Ctrl+7 Bottom.
+        switch (event.key()) {
+        case Qt::Key_1: view_.setMode(ViewMode::Back); return true;
+        case Qt::Key_3: view_.setMode(ViewMode::Left); return true;
+        case Qt::Key_7: view_.setMode(ViewMode::Bottom); return true;
+        default: return false;
+        }
+    }
     if (modifiers != Qt::NoModifier)
         return false;
     switch (event.key()) {

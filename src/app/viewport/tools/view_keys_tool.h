@@ -1,10 +1,12 @@
 // The keys of the 3D view, last in the chain: ViewKeysTool chooses the view
-// (5 Perspective, 7 Top, 1 Front, 3 Side), frames the selection (F), steps
-// the grid size ([ and ]) and hides layers (H the selected ones, Alt+H shows
-// all, / shows only the selected ones or, again, all); VerbKeysTool runs the verbs on the
+// (5 Perspective, 7 Top, 1 Front, 3 Side; with Ctrl from the opposite
+// side: Ctrl+7 Bottom, Ctrl+1 Back, Ctrl+3 Left), frames the selection (F),
+// steps the grid size ([ and ]) and hides layers (H the selected ones, Alt+H
+// shows all, / shows only the selected ones or, again, all); VerbKeysTool
+// runs the verbs on the
 // selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
-// Ctrl+A), grabs the selection (G) and turns the start (R). None of them acts during a drag: the view hands keys to the
-// chain only while none runs.
+// Ctrl+A), grabs the selection (G) and turns the start (R). None of them
+// acts during a drag: the view hands keys to the chain only while none runs.
 #pragma once
 
 #include "app/viewport/tools/view_tool.h"
