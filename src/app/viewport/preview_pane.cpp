@@ -209,15 +209,17 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     clickSelectsLayers_->setFocusPolicy(Qt::TabFocus);
     pointer_->setAccessibleName(QStringLiteral("Point under the mouse"));
     pointer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long readout never widens the pane.
-    pointer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A line of its own under the view, as high whatever it says: a drag's
+    // readout with its lock and typed number is long. A long readout never
+    // widens the pane.
+    pointer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    pointer_->setFixedHeight(pointer_->fontMetrics().height());
     grid->addWidget(gridLabel);
     grid->addWidget(gridSize_);
     grid->addWidget(snap_);
     grid->addWidget(showGrid_);
     grid->addWidget(clickSelectsLayers_);
-    grid->addSpacing(8);
-    grid->addWidget(pointer_, 1);
+    grid->addStretch(1);
     {
         const QSettings settings;
         const float remembered = settings.value(kGridSizeKey, static_cast<double>(kDefaultGridSize)).toFloat();
@@ -269,6 +271,7 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
     cannotDraw_->setAlignment(Qt::AlignCenter);
     cannotDraw_->setAccessibleName(QStringLiteral("Preview message"));
     layout->addWidget(cannotDraw_, view_ ? 0 : 1);
+    layout->addWidget(pointer_);
     layout->addLayout(grid);
     layout->addLayout(playback);
     // Under the view, rows that keep their height whatever they say, so
@@ -288,16 +291,15 @@ PreviewPane::PreviewPane(LevelDocument& document, QWidget* parent, const std::op
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         status->addWidget(line, 1);
     }
-    QSizePolicy keepRoom = progress_->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    progress_->setSizePolicy(keepRoom);
+    // The figures take the whole line while nothing is read; the line's
+    // height stays.
     progress_->hide();
     layout->addLayout(status);
     problems_->setAccessibleName(QStringLiteral("Preview problems"));
     problems_->setFocusPolicy(Qt::NoFocus);
     problems_->setFixedHeight(kProblemLinesShown * (problems_->fontMetrics().height() + 2)
                               + 2 * problems_->frameWidth() + 4);
-    keepRoom = problems_->sizePolicy();
+    QSizePolicy keepRoom = problems_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     problems_->setSizePolicy(keepRoom);
     problems_->hide();
