@@ -17,6 +17,7 @@
 #include "app/viewport/surface_finder.h"
 #include "app/viewport/tools/camera_tool.h"
 #include "app/viewport/tools/edit_drags.h"
+#include "app/viewport/tools/grab_tool.h"
 #include "app/viewport/tools/handle_tool.h"
 #include "app/viewport/tools/marker_tool.h"
 #include "app/viewport/tools/placing_menu_tool.h"
@@ -108,6 +109,7 @@ LevelView::LevelView(QWidget* parent)
     tools_.push_back(std::make_unique<SelectTool>(*this));
     tools_.push_back(std::make_unique<ViewKeysTool>(*this));
     tools_.push_back(std::make_unique<VerbKeysTool>(*this));
+    tools_.push_back(std::make_unique<GrabTool>(*this));
 }
 
 LevelView::~LevelView()
@@ -644,79 +646,26 @@ void LevelView::keyPressEvent(QKeyEvent* event)
     QOpenGLWidget::keyPressEvent(event);
 }
 
-void LevelView::grabCopies()
+void LevelView::grab(std::unique_ptr<ViewDrag> drag, std::unique_ptr<Transaction> step)
 {
-    if (!document_ || !requests_.verb)
-        return;
-    // Named as the duplicate inside it names itself.
-    auto step = std::make_unique<Transaction>(*document_, QString());
-    if (!requests_.verb(ViewVerb::Duplicate))
-        return;
-    // The copies follow the mouse from where it is now.
-    const Selection& copies = document_->selection();
-    const QPointF at = mouseAt();
-    const auto ray = rayAt(at);
-    if (copies.targets.empty() || !ray) {
-        step->commit();
+    if (dragging()) {
+        if (step)
+            step->commit();
         return;
     }
-    const TargetEntry& first = document_->targets().at(copies.targets.back());
-    grabbed_ = std::move(step);
-    startGrab(std::make_unique<PointMoveDrag>(*document_, copies.targets, false,
-                                              ScenePoint{first.x, first.y, first.z}, *ray),
-              {at, *ray, false});
-}
-
-void LevelView::grabSelection()
-{
-    if (!document_ || dragging())
-        return;
-    const Selection& selection = document_->selection();
-    const bool start = document_->startSelected();
-    if (selection.targets.empty() && !start) {
-        emit pointerText(QStringLiteral("G moves the selected targets and the start: select them first"));
-        return;
-    }
-    const QPointF at = mouseAt();
-    const auto ray = rayAt(at);
-    if (!ray)
-        return;
-    // Held by the last selected target, or the start.
-    ScenePoint from;
-    if (!selection.targets.empty()) {
-        const TargetEntry& last = document_->targets().at(selection.targets.back());
-        from = {last.x, last.y, last.z};
-    } else {
-        const StartPlacement placement = startPlacementOf(document_->settings());
-        from = {placement.position[0], placement.position[1], placement.position[2]};
-    }
-    startGrab(std::make_unique<PointMoveDrag>(*document_, selection.targets, start, from, *ray), {at, *ray, false});
-}
-
-void LevelView::turnStart()
-{
-    if (!document_ || dragging())
-        return;
-    if (!document_->startSelected()) {
-        emit pointerText(QStringLiteral("R turns the start position: select it first"));
-        return;
-    }
-    const QPointF at = mouseAt();
-    const auto ray = rayAt(at);
-    if (!ray)
-        return;
-    const StartPlacement placement = startPlacementOf(document_->settings());
-    const ScenePoint centre{placement.position[0], placement.position[1], placement.position[2]};
-    startGrab(std::make_unique<StartTurnDrag>(*document_, centre, placement.rotation[1], *ray), {at, *ray, false});
-}
-
-void LevelView::startGrab(std::unique_ptr<ViewDrag> drag, const ViewPointer& at)
-{
     precision_.reset();
+    grabbed_ = std::move(step);
     drag_ = std::move(drag);
     grabbing_ = true;
-    lastPointer_ = at;
+    const QPointF at = mouseAt();
+    if (const auto ray = rayAt(at))
+        lastPointer_ = ViewPointer{at, *ray, false};
     setCursor(Qt::SizeAllCursor);
+}
+
+void LevelView::say(const QString& text)
+{
+    emit pointerText(text);
 }
 
 

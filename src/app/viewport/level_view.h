@@ -82,16 +82,17 @@ public:
     // Runs a verb on the selection through the requests; true when
     // Duplicate made copies.
     bool runVerb(ViewVerb verb);
-    // Shift+D: duplicates the selection; the copies follow the mouse until
-    // a click puts them down, Escape or a right click leaves them where
-    // they were made. The duplicate and its move are one undo step.
-    void grabCopies();
-    // G: the selected targets and the start follow the mouse, no button
-    // held, until a left click or Enter puts them down (one undo step);
-    // Escape or a right click puts them back.
-    void grabSelection();
-    // R: the selected start turns as the mouse goes round it, the same way.
-    void turnStart();
+    // Runs `drag` following the mouse without a button held (G, R,
+    // Shift+D: tools/grab_tool.h) until a left click or Enter puts it down;
+    // Escape or a right click cancels it. `step`, the transaction the drag
+    // runs in (a duplicate and its move), is committed either way. Nothing
+    // while another drag runs.
+    void grab(std::unique_ptr<ViewDrag> drag, std::unique_ptr<Transaction> step = nullptr);
+    // Where the mouse was last seen over the view (where the desktop can't
+    // tell where the pointer is), else where the pointer is now.
+    QPointF mouseAt() const;
+    // Shows `text` where the point under the mouse is said.
+    void say(const QString& text);
     // The keys [ and ]: one grid size down or up.
     void requestGridStep(int steps);
     // H: hides the selected layers and takes them out of the selection.
@@ -208,13 +209,7 @@ private:
     void releaseGraphics();
     ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& pixel);
-    // Where the mouse was last seen over the view (where the desktop can't
-    // tell where the pointer is), else where the pointer is now.
-    QPointF mouseAt() const;
     void endDrag(bool cancelled);
-    // Starts `drag` following the mouse without a button held, from where
-    // the mouse is now (`at`).
-    void startGrab(std::unique_ptr<ViewDrag> drag, const ViewPointer& at);
     // The running drag's step for the pointer, with the keys' lock and typed
     // number; says what it changes.
     void dragStep(const ViewPointer& pointer);

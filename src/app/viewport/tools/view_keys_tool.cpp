@@ -74,18 +74,6 @@ bool VerbKeysTool::key(const QKeyEvent& event)
         view_.runVerb(ViewVerb::Delete);
         return true;
     }
-    if (modifiers == Qt::NoModifier && event.key() == Qt::Key_G) {
-        view_.grabSelection();
-        return true;
-    }
-    if (modifiers == Qt::NoModifier && event.key() == Qt::Key_R) {
-        view_.turnStart();
-        return true;
-    }
-    if (modifiers == Qt::ShiftModifier && event.key() == Qt::Key_D) {
-        view_.grabCopies();
-        return true;
-    }
     if (modifiers != Qt::ControlModifier)
         return false;
     switch (event.key()) {

@@ -5,8 +5,8 @@
 // shows all, / shows only the selected ones or, again, all); VerbKeysTool
 // runs the verbs on the
 // selection (Delete or Backspace, Ctrl+D, Shift+D, Ctrl+C, Ctrl+X, Ctrl+V,
-// Ctrl+A), grabs the selection (G) and turns the start (R). None of them
-// acts during a drag: the view hands keys to the chain only while none runs.
+// Ctrl+A). None of them acts during a drag: the view hands keys to the
+// chain only while none runs.
 #pragma once
 
 #include "app/viewport/tools/view_tool.h"
