@@ -375,6 +375,11 @@ int main(int argc, char** argv)
             all.targets.push_back(i);
         document.setSelection(all);
         {
+            // From above, where the mouse's ray meets the ground wherever
+            // the targets lie.
+            const editor::PreviewCamera camera = view.camera();
+            view.setMode(ViewMode::Top);
+            view.frameAll();
             const TargetEntry& first = document.targets().at(0);
             const QPointF from = view.camera().project({first.x, first.y, first.z}, view.size());
             editor::PointMoveDrag drag(document, all.targets, false, {first.x, first.y, first.z},
@@ -383,10 +388,15 @@ int main(int argc, char** argv)
                 const QPointF pixel = from + QPointF(3.0 * r, 1.0 * r);
                 const Ray ray = *view.camera().ray(pixel, view.size());
                 start = Clock::now();
-                drag.drag({pixel, ray, false}, {view.mode(), 0.0f});
+                const bool moved = !drag.drag({pixel, ray, false}, {ViewMode::Top, 0.0f}).isEmpty();
                 dragStep.ms.push_back(millisecondsSince(start));
+                if (!moved) {
+                    std::fprintf(stderr, "error: the drag of all targets moved nothing\n");
+                    return 1;
+                }
             }
             drag.cancel();
+            view.camera() = camera;
         }
         view.setFocus();
         for (int r = 0; r < std::min(repetitions, 10); ++r) {
