@@ -157,6 +157,7 @@ int main(int argc, char** argv)
     // The same drag in perspective held to x, then with a number typed:
     // the document's edit, which is all that differs from a free step.
     std::vector<double> locked, typed;
+    int lockedMoved = 0, typedMoved = 0;
     {
         PreviewCamera eye;
         eye.frame(scene->bounds, size);
@@ -171,11 +172,11 @@ int main(int argc, char** argv)
             const Ray ray = *eye.ray(pixel, size);
             auto start = Clock::now();
             setup.typed.reset();
-            tool.drag({pixel, ray, false}, setup);
+            lockedMoved += !tool.drag({pixel, ray, false}, setup).isEmpty();
             locked.push_back(millisecondsSince(start));
             start = Clock::now();
             setup.typed = 0.25f * static_cast<float>(i);
-            tool.drag({pixel, ray, false}, setup);
+            typedMoved += !tool.drag({pixel, ray, false}, setup).isEmpty();
             typed.push_back(millisecondsSince(start));
         }
         tool.cancel();
@@ -195,5 +196,7 @@ int main(int argc, char** argv)
     std::printf("| the edit of a step with a typed number | %.3f ms | <= 1 ms with the rest |\n", median(typed));
     std::printf("\n%d of %d steps changed the level; undo steps after the drag: %d (one for the whole drag)\n",
                 restatedSteps, steps, document.undoStack().count());
+    std::printf("%d of %d steps held to x and %d of %d typed ones moved the target\n", lockedMoved, steps,
+                typedMoved, steps);
     return 0;
 }
