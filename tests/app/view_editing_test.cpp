@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -113,6 +114,8 @@ private slots:
     void typedNumbersSetTheChangeExactly();
     void gMovesTheSelectionAndRTurnsTheStart();
     void theRingIsLargeEnoughWhereverTheStartStands();
+    void aListDrawsARowNoLongerSelected();
+    void theViewTakesTheKeysUnderTheMouse();
 
 private:
     QLabel* readout() const;
@@ -1339,4 +1342,57 @@ void ViewEditingTest::theRingIsLargeEnoughWhereverTheStartStands()
                              }()),
                              5000);
     QVERIFY2(reach < 80, qPrintable(QString::number(reach)));
+}
+
+void ViewEditingTest::aListDrawsARowNoLongerSelected()
+{
+    MainDialog& dialog = dialog_->dialog;
+    QListWidget* list = listOf(dialog, kTargetList);
+    chooseView("Top view");
+    // What the screen shows of the first target row, at its right end.
+    const auto shownHighlighted = [&] {
+        const QRect row = list->visualItemRect(list->item(0));
+        const QPoint at = list->viewport()->mapTo(&dialog, QPoint(row.right() - 4, row.center().y()));
+        const QColor shown = dialog.screen()->grabWindow(dialog.winId(), at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        return std::abs(shown.red() - highlight.red()) + std::abs(shown.green() - highlight.green())
+                   + std::abs(shown.blue() - highlight.blue())
+               < 40;
+    };
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({3, kFloor, -2}));
+    QCOMPARE(dialog.document().selection().targets, std::vector<int>{0});
+    QTRY_VERIFY(shownHighlighted());
+    // The start clicked: the target's row is drawn as not selected.
+    QTest::mouseClick(view(), Qt::LeftButton, {}, pixelOf({0, 1, -6}));
+    QVERIFY(view()->startSelected());
+    QVERIFY(dialog.document().selection().targets.empty());
+    QTRY_VERIFY(!shownHighlighted());
+}
+
+void ViewEditingTest::theViewTakesTheKeysUnderTheMouse()
+{
+    MainDialog& dialog = dialog_->dialog;
+    LevelDocument& document = dialog.document();
+    chooseView("Top view");
+    // A target chosen in its list, the list has the keys; the mouse moved
+    // over the view gives them to the view, as Blender gives them to the
+    // area under the mouse.
+    QListWidget* list = listOf(dialog, kTargetList);
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(document.selection().targets, std::vector<int>{0});
+    QTRY_VERIFY(list->hasFocus());
+    const QPoint from = pixelOf({3, kFloor, -2});
+    QTest::mouseMove(view(), from);
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClick(view(), Qt::Key_G);
+    QVERIFY(view()->dragging());
+    QTest::keyClick(view(), Qt::Key_Escape);
+    // Never from a field being typed into.
+    QLineEdit* position = dialog.controlAs<QLineEdit>(kPosition);
+    position->setFocus();
+    QTRY_VERIFY(position->hasFocus());
+    QTest::mouseMove(view(), from + QPoint(10, 10));
+    QTest::mouseMove(view(), from + QPoint(20, 10));
+    QVERIFY(position->hasFocus());
 }

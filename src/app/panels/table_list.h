@@ -64,13 +64,15 @@ public:
         if (rows.empty()) {
             list_.setCurrentRow(-1);
             list_.clearSelection();
+            list_.viewport()->update();
             return;
         }
         list_.setCurrentRow(rows.back(), QItemSelectionModel::ClearAndSelect);
         for (int row : rows)
             if (QListWidgetItem* item = list_.item(row))
                 item->setSelected(true);
-        // The list's own drawing follows the model quietly changed.
+        // The list's own drawing follows the model quietly changed (above
+        // too: else a row cleared stays drawn selected).
         list_.viewport()->update();
     }
 

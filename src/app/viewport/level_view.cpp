@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -504,10 +510,31 @@ QPointF LevelView::mouseAt() const
     return mouse_ ? *mouse_ : QPointF(mapFromGlobal(QCursor::pos()));
 }
 
+namespace {
+
+bool typingInto(const QWidget* widget)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+} // namespace
+
+void LevelView::takeKeysUnderMouse()
+{
+    if (hasFocus() || !isActiveWindow() || QApplication::activePopupWidget() || QApplication::activeModalWidget()
+        || typingInto(QApplication::focusWidget()))
+        return;
+    setFocus(Qt::MouseFocusReason);
+}
+
 void LevelView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     mouse_ = at;
+    takeKeysUnderMouse();
     if (!drag_ && !pressedBy_) {
         hover(at);
         return;

@@ -209,6 +209,10 @@ private:
     void releaseGraphics();
     ViewInput inputAt(const QPointF& pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     void hover(const QPointF& pixel);
+    // The keys go to the view while the mouse is over it (as Blender gives
+    // them to the area under the mouse), but never from a field being typed
+    // into.
+    void takeKeysUnderMouse();
     void endDrag(bool cancelled);
     // The running drag's step for the pointer, with the keys' lock and typed
     // number; says what it changes.

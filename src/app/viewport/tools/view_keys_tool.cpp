@@ -37,7 +37,15 @@ bool ViewKeysTool::key(const QKeyEvent& event)
     }
     if (modifiers != Qt::NoModifier)
         return false;
+    // As in Blender: Home frames all, the keypad's "." the selection.
+    if (event.key() == Qt::Key_Period && (event.modifiers() & Qt::KeypadModifier)) {
+        view_.frameSelection();
+        return true;
+    }
     switch (event.key()) {
+    case Qt::Key_Home:
+        view_.frameAll();
+        return true;
     case Qt::Key_H:
         view_.hideSelectedLayers();
         return true;
