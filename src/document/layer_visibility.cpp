@@ -1,6 +1,7 @@
 #include "document/layer_visibility.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/hidden_layers_memory.h"
 #include "document/layer_rows_match.h"
@@ -18,6 +19,8 @@ void LayerVisibility::change(std::vector<int> hidden, bool isolated)
     hidden.erase(std::unique(hidden.begin(), hidden.end()), hidden.end());
     std::erase_if(hidden, [this](int row) { return row < 0 || row >= layers_.count(); });
     isolated_ = isolated && !hidden.empty();
+    if (!isolated_)
+        hiddenBeforeIsolating_.clear();
     if (hidden == hidden_)
         return;
     hidden_ = std::move(hidden);
@@ -45,7 +48,8 @@ void LayerVisibility::showAll()
 void LayerVisibility::toggleIsolated(const std::vector<int>& rows)
 {
     if (isolated_) {
-        change({}, false);
+        // Back to what was hidden before, as Blender's local view goes back.
+        change(std::exchange(hiddenBeforeIsolating_, {}), false);
         return;
     }
     if (rows.empty())
@@ -54,7 +58,10 @@ void LayerVisibility::toggleIsolated(const std::vector<int>& rows)
     for (int row = 0; row < layers_.count(); ++row)
         if (std::find(rows.begin(), rows.end(), row) == rows.end())
             others.push_back(row);
+    const std::vector<int> before = hidden_;
     change(std::move(others), true);
+    if (isolated_)
+        hiddenBeforeIsolating_ = before;
 }
 
 void LayerVisibility::follow(const LayerTable& before, const LayerTable& after)
@@ -63,6 +70,15 @@ void LayerVisibility::follow(const LayerTable& before, const LayerTable& after)
     if (hidden_.empty() && removedHidden_.empty())
         return;
     const std::vector<int> match = matchLayerRows(before, after);
+    // What "/" goes back to follows its layers too (a layer removed meanwhile
+    // is left out).
+    std::vector<int> hiddenBeforeIsolating;
+    for (int row = 0; row < after.count(); ++row) {
+        const int was = match[static_cast<std::size_t>(row)];
+        if (was >= 0 && std::find(hiddenBeforeIsolating_.begin(), hiddenBeforeIsolating_.end(), was)
+                            != hiddenBeforeIsolating_.end())
+            hiddenBeforeIsolating.push_back(row);
+    }
     std::vector<int> hidden;
     std::vector<bool> kept(static_cast<std::size_t>(before.count()), false);
     for (int row = 0; row < after.count(); ++row) {
@@ -83,7 +99,10 @@ void LayerVisibility::follow(const LayerTable& before, const LayerTable& after)
     for (int row : hidden_)
         if (row < before.count() && !kept[static_cast<std::size_t>(row)])
             removedHidden_.push_back(before.at(row));
-    change(std::move(hidden), isolated_);
+    const bool isolated = isolated_;
+    change(std::move(hidden), isolated);
+    if (isolated_)
+        hiddenBeforeIsolating_ = std::move(hiddenBeforeIsolating);
 }
 
 void LayerVisibility::forget()

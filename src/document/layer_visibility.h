@@ -33,7 +33,8 @@ public:
     void setHidden(const std::vector<int>& rows, bool hidden);
     // Shows every layer (Alt+H).
     void showAll();
-    // "/": hides every layer but `rows`; once isolated, shows all again.
+    // "/": hides every layer but `rows`; once isolated, hides again what was
+    // hidden before and shows the rest.
     // Nothing when nothing is isolated and `rows` is empty.
     void toggleIsolated(const std::vector<int>& rows);
 
@@ -57,6 +58,8 @@ private:
 
     std::vector<int> hidden_;
     bool isolated_ = false;
+    // While isolated: the rows hidden before.
+    std::vector<int> hiddenBeforeIsolating_;
     // The layer table as last followed, and where the hidden state is
     // remembered.
     LayerTable layers_;

@@ -148,6 +148,19 @@ void LayerVisibilityTest::slashIsolatesAndAgainShowsAll()
     QVERIFY(!visibility.isolated());
     visibility.toggleIsolated({1});
     QCOMPARE(visibility.hiddenRows(), (Rows{0, 2, 3}));
+    // Again: back to what was hidden before, following its layer when the
+    // rows move meanwhile.
+    LevelDocument moving;
+    moving.reset(fourLayers(), "");
+    LayerVisibility& view = moving.layerVisibility();
+    view.setHidden({3}, true);
+    view.toggleIsolated({0});
+    QCOMPARE(view.hiddenRows(), (Rows{1, 2, 3}));
+    moving.removeRows(LevelTable::Layers, {1}, QStringLiteral("Remove"));
+    QCOMPARE(view.hiddenRows(), (Rows{1, 2}));
+    view.toggleIsolated({0});
+    QCOMPARE(view.hiddenRows(), Rows{2});
+    QVERIFY(!view.isolated());
 }
 
 void LayerVisibilityTest::theHiddenLayersAreRememberedPerProject()
