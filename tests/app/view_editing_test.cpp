@@ -1188,14 +1188,16 @@ void ViewEditingTest::axisLocksHoldAMove()
             else
                 QVERIFY2(readout()->text().endsWith(c.says), qPrintable(readout()->text()));
             if (c.x && !c.y && !c.z) {
-                // The lock's line runs through the target in x's red.
+                // The lock's line runs through the target in x's red, made
+                // lighter than the grid's own x axis line.
                 const QImage picture = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
                 const QPoint on = pixelOf({now.x - 3, now.y, now.z});
                 bool red = false;
                 for (int dx = -2; dx <= 2; ++dx)
                     for (int dy = -2; dy <= 2; ++dy) {
                         const QRgb p = picture.pixel(on + QPoint(dx, dy));
-                        red = red || (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110);
+                        red = red || (qRed(p) > 225 && qGreen(p) > 110 && qGreen(p) < 175 && qBlue(p) > 110
+                                      && qBlue(p) < 175);
                     }
                 QVERIFY2(red, c.name);
             }

@@ -113,8 +113,11 @@ std::vector<OverlayVertex> lockLines(const ScenePoint& point, const AxisLock& lo
         ScenePoint a = point, b = point;
         setAxis(a, axis, axisOf(point, axis) - halfLength);
         setAxis(b, axis, axisOf(point, axis) + halfLength);
-        put(out, a, axisColour(axis));
-        put(out, b, axisColour(axis));
+        const float* colour = axis == 0 ? overlay_colour::kLockX
+                              : axis == 1 ? overlay_colour::kLockY
+                                          : overlay_colour::kLockZ;
+        put(out, a, colour);
+        put(out, b, colour);
     }
     return out;
 }

@@ -33,7 +33,7 @@ OverlayGeometry handleGeometry(const std::vector<EditHandle>& handles, const std
                                float size, float markerSize);
 
 // The line of a move's lock through `point`, `halfLength` each way, in its
-// axis's colour; a plane's lock, the lines of the plane's two axes.
+// axis's colour made lighter; a plane's lock, the lines of the plane's two axes.
 std::vector<OverlayVertex> lockLines(const ScenePoint& point, const AxisLock& lock, float halfLength);
 
 } // namespace kes::editor

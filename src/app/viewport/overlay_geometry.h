@@ -75,13 +75,18 @@ inline constexpr float kAxisY[4] = {0.30f, 0.85f, 0.30f, 1};
 inline constexpr float kAxisZ[4] = {0.25f, 0.45f, 1.00f, 1};
 inline constexpr float kHandle[4] = {1.00f, 0.80f, 0.00f, 1};
 inline constexpr float kHandleHovered[4] = {1.00f, 1.00f, 0.55f, 1};
+// A move's lock to an axis: the axis's colour, lighter, so that it is not
+// taken for the grid's axis line beside it.
+inline constexpr float kLockX[4] = {1.00f, 0.55f, 0.55f, 1};
+inline constexpr float kLockY[4] = {0.60f, 1.00f, 0.60f, 1};
+inline constexpr float kLockZ[4] = {0.55f, 0.72f, 1.00f, 1};
 // The start's ring, which turns it: a colour no other handle has.
 inline constexpr float kRing[4] = {1.00f, 0.45f, 0.85f, 1};
 // Every colour but the selection's (a new colour goes here too).
 inline constexpr const float* kOthers[] = {kGoal, kBrake, kOtherTarget, kStart, kTriggerFill, kTriggerEdge,
                                            kVibration, kDisplacement, kPlainMesh, kCollisionMesh, kGhostMesh,
                                            kDraftLayer, kGridLine, kGridMajor, kAxisX, kAxisY, kAxisZ, kHandle,
-                                           kHandleHovered, kRing};
+                                           kHandleHovered, kRing, kLockX, kLockY, kLockZ};
 } // namespace overlay_colour
 
 // A box's 12 edges as line pairs, and its 6 faces as triangles, in one
