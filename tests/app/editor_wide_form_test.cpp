@@ -220,6 +220,7 @@ private slots:
 
     void theEdgeGivesTheFormWidthAndItsFieldsAndListsTakeIt();
     void rowsShowTheFileNameAndThePositionWhole();
+    void namesTooLongForTheListKeepWhatTellsThemApart();
 
 private:
     std::unique_ptr<DialogUnderTest> dialogUnderTest;
@@ -349,6 +350,37 @@ void EditorWideFormTest::rowsShowTheFileNameAndThePositionWhole()
     typeInto(dialog, kPosition, "15,1,-2.5");
     click(dialog, kAddTarget);
     QTRY_COMPARE(targets->item(1)->text(), QString("15.0000,1.0000,-2.5000"));
+}
+
+void EditorWideFormTest::namesTooLongForTheListKeepWhatTellsThemApart()
+{
+    auto& [services, dialog] = *dialogUnderTest;
+    QVERIFY(showAndActivate(dialog));
+    // Two names alike but for their ends, too long for the list at the
+    // size the form is laid out at.
+    const QStringList names = {"platform_left_upper_05.obj", "platform_left_upper_25.obj"};
+    for (const QString& name : names) {
+        LayerEntry entry;
+        entry.objPath = ("/tmp/" + name).toStdString();
+        dialog.document().addRow(entry, QStringLiteral("Add layer"));
+    }
+    QListWidget* layers = listOf(dialog, kLayerList);
+    QTRY_COMPARE(layers->count(), 2);
+    // Each row drawn starts as its name does and ends as it does (less
+    // ".obj"), within the list.
+    const auto tellsApart = [&] {
+        const QList<DrawnText> drawn = drawnTexts(layers->viewport());
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+            const QString end = name.mid(name.size() - 6, 2); // "05", "25"
+            return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& text) {
+                return text.text.startsWith("pl") && text.text.endsWith(end)
+                    && text.right <= layers->viewport()->width();
+            });
+        });
+    };
+    QTRY_VERIFY2(tellsApart(), qPrintable(describe(drawnTexts(layers->viewport()))));
+    // The whole name in the row's text and its tooltip.
+    QCOMPARE(layers->item(0)->text(), names[0]);
 }
 
 QTEST_MAIN(EditorWideFormTest)

@@ -158,7 +158,15 @@ public:
                  visibility_.isHidden(index.row()));
         QStyleOptionViewItem textOption = option;
         textOption.rect.setRight(option.rect.right() - badgeWidth - kGap);
-        QStyledItemDelegate::paint(painter, textOption, index);
+        initStyleOption(&textOption, index);
+        // Too narrow for the whole name: the ".obj" every mesh has goes
+        // first, so that a cut in the middle keeps the end that tells
+        // "layer_05" from "layer_25".
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, textOption.widget) + 1;
+        if (textOption.text.endsWith(QStringLiteral(".obj"), Qt::CaseInsensitive)
+            && QFontMetrics(textOption.font).horizontalAdvance(textOption.text) + 2 * margin > textOption.rect.width())
+            textOption.text.chop(4);
+        style->drawControl(QStyle::CE_ItemViewItem, &textOption, painter, textOption.widget);
         if (badge.isEmpty())
             return;
 
