@@ -553,6 +553,10 @@ void PreviewPane::showProblems()
         auto* item = new QListWidgetItem(message, problems_);
         item->setForeground(QColor(kWarningColour));
     }
+    // A line longer than the list reads whole in its tooltip.
+    for (int row = 0; row < problems_->count(); ++row)
+        if (QListWidgetItem* item = problems_->item(row); item->toolTip().isEmpty())
+            item->setToolTip(item->text());
     problems_->setVisible(problems_->count() > 0);
 }
 
