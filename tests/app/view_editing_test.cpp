@@ -1221,7 +1221,10 @@ void ViewEditingTest::typedNumbersSetTheChangeExactly()
     // before the release.
     const QPoint from = pixelOf({3, kFloor, -2});
     drag(from, from + QPoint(static_cast<int>(1.3f * perUnit), static_cast<int>(0.4f * perUnit)), [&] {
-        type("12.5");
+        // The keypad's decimal key, "," on a German keyboard, is the point.
+        type("12");
+        QTest::keyClick(view(), Qt::Key_Comma, Qt::KeypadModifier);
+        type("5");
         QCOMPARE(document.targets().at(0), (TargetEntry{15.5f, kFloor, -2, 0}));
         QVERIFY2(readout()->text().endsWith(", typed 12.5"), qPrintable(readout()->text()));
         QTest::keyClick(view(), Qt::Key_Backspace);

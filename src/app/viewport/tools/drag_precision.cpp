@@ -42,7 +42,10 @@ bool DragPrecision::key(const QKeyEvent& event, bool locking, bool typing)
         typed_ += QChar('0' + (key - Qt::Key_0));
         return true;
     }
-    if (key == Qt::Key_Period) {
+    // The keypad's decimal key gives "," on some keyboards (German ones):
+    // there it is the decimal point too.
+    const bool keypadComma = key == Qt::Key_Comma && (event.modifiers() & Qt::KeypadModifier);
+    if (key == Qt::Key_Period || keypadComma) {
         if (!typed_.contains('.'))
             typed_ += '.';
         return true;
