@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/viewport/tools/drag_precision.h"
 #include "app/viewport/tools/view_edits.h"
 #include "model/start_placement.h"
 #include "scene/scene_vector.h"
@@ -24,12 +25,11 @@ QString signedNumber(float value)
 // when it did.
 QString pointChange(const ScenePoint& before, const ScenePoint& after)
 {
-    static const char* const kNames[] = {"x", "y", "z"};
     QStringList parts;
     for (int axis = 0; axis < 3; ++axis) {
         const float now = axisOf(after, axis);
         const float moved = now - axisOf(before, axis);
-        QString part = QStringLiteral("%1 %2").arg(QLatin1String(kNames[axis]), number(now));
+        QString part = QStringLiteral("%1 %2").arg(axisName(axis), number(now));
         if (moved != 0)
             part += QStringLiteral(" (%1)").arg(signedNumber(moved));
         parts << part;
@@ -201,7 +201,6 @@ QString BoxFaceDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
         return {};
     const float value = setup.typed ? axisOf(handle_, axis) + *setup.typed
                                     : snapDragged(axisOf(handle_, axis), *near - grabbedAt_, setup.grid);
-    static const char* const kAxes[] = {"x", "y", "z"};
     if (box_ == Box::Trigger) {
         const TriggerArea area = dragTriggerFace(before_.triggerArea, face_, value);
         changeLayer(document_, row_, [&](LayerEntry& entry) { entry.triggerArea = area; }, {});
@@ -212,7 +211,7 @@ QString BoxFaceDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
         const bool lowIsFirst = typedBefore[first] <= typedBefore[first + 1];
         const std::size_t index = faceIsHigh(face_) == lowIsFirst ? first + 1 : first;
         return QStringLiteral("Trigger area %1%2: %3 (%4)")
-            .arg(QLatin1String(kAxes[axis]))
+            .arg(axisName(axis))
             .arg(index - first + 1)
             .arg(number(typedAfter[index]), signedNumber(typedAfter[index] - typedBefore[index]));
     }
@@ -221,7 +220,7 @@ QString BoxFaceDrag::drag(const ViewPointer& pointer, const ViewSetup& setup)
                 {});
     const float widthBefore = before_.vibration[static_cast<std::size_t>(axis)];
     return QStringLiteral("Vibration width %1: %2 (%3)")
-        .arg(QLatin1String(kAxes[axis]), number(width), signedNumber(width - widthBefore));
+        .arg(axisName(axis), number(width), signedNumber(width - widthBefore));
 }
 
 MotionEndDrag::MotionEndDrag(LevelDocument& document, const SceneLayer& layer, int row, const ScenePoint& handle,
